@@ -1,0 +1,22 @@
+#include "control/replay.hpp"
+
+#include <string>
+
+#include "control/program_flow.hpp"
+
+namespace foucault {
+
+int Replay(const std::vector<ScriptItem>& script, const ReplayOptions& options) {
+  HeadlessBackend backend(script, options.log, options.snap);
+  backend.SetStepLimit(options.step_limit);
+  Screen screen(backend);
+  try {
+    const int code = RunProgram(screen);
+    backend.Log("exit " + std::to_string(code));
+    return code;
+  } catch (const EndOfScript&) {
+    return 3;
+  }
+}
+
+}  // namespace foucault

@@ -1,0 +1,7 @@
+#include "entry/entry.hpp"
+
+namespace foucault {
+
+void ScaleEntry(Run&) {}
+
+}  // namespace foucault

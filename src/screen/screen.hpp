@@ -1,0 +1,28 @@
+#pragma once
+// One PC: the in-memory screen with its text console and graphics surface,
+// over a backend. The program's screens receive this and nothing else.
+#include "screen/backend.hpp"
+#include "screen/graphics_surface.hpp"
+#include "screen/screen_state.hpp"
+#include "screen/text_console.hpp"
+
+namespace foucault {
+
+class Screen {
+ public:
+  explicit Screen(Backend& backend) : backend_(backend), text(state, backend), gfx(state, backend) {}
+  Screen(const Screen&) = delete;
+  Screen& operator=(const Screen&) = delete;
+
+  Backend& backend() { return backend_; }
+
+ private:
+  Backend& backend_;
+
+ public:
+  ScreenState state;
+  TextConsole text;
+  GraphicsSurface gfx;
+};
+
+}  // namespace foucault

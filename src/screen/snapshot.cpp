@@ -1,0 +1,16 @@
+#include "screen/snapshot.hpp"
+
+namespace foucault {
+
+std::string Snapshot::Text() const { return {}; }
+Snapshot TakeSnapshot(const ScreenState&, std::string name) {
+  Snapshot s;
+  s.name = std::move(name);
+  return s;
+}
+bool WritePng(const Snapshot&, const std::string&, std::string& error) {
+  error = "not built yet";
+  return false;
+}
+
+}  // namespace foucault

@@ -1,0 +1,8 @@
+#include "screens/screens.hpp"
+
+namespace foucault {
+
+void ParametersDecoration(Run&) {}
+void ReadingsDecoration(Run&) {}
+
+}  // namespace foucault

@@ -1,0 +1,7 @@
+#include "screens/screens.hpp"
+
+namespace foucault {
+
+void LogoDrawing(Run&) {}
+
+}  // namespace foucault

@@ -1,0 +1,19 @@
+#pragma once
+// The presentation steps: results, graph, logo and decorations.
+#include <string>
+#include <string_view>
+
+#include "control/run.hpp"
+
+namespace foucault {
+
+void NumericalResults(Run& run);
+void ErrorGraph(Run& run);
+// The text without the blanks (code 32) at its start and end.
+std::string TrimBlanks(std::string_view s);
+
+void LogoDrawing(Run& run);
+void ParametersDecoration(Run& run);
+void ReadingsDecoration(Run& run);
+
+}  // namespace foucault
