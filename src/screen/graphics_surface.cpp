@@ -2,6 +2,8 @@
 
 namespace foucault {
 
+void ResetPen(ScreenState& screen) { screen.pen = Pen{}; }
+
 PixelPoint WindowToPixel(const Window&, float x, float y) { return {static_cast<int>(x), static_cast<int>(y)}; }
 
 GraphicsSurface::GraphicsSurface(ScreenState& screen, Backend& backend) : screen_(screen), backend_(backend) {}

@@ -77,3 +77,8 @@ class GraphicsSurface {
 };
 
 }  // namespace foucault
+
+namespace foucault {
+// Puts the pen at the centre of the screen, as after a mode change or a clear.
+void ResetPen(ScreenState& screen);
+}  // namespace foucault
