@@ -8,9 +8,5 @@ Snapshot TakeSnapshot(const ScreenState&, std::string name) {
   s.name = std::move(name);
   return s;
 }
-bool WritePng(const Snapshot&, const std::string&, std::string& error) {
-  error = "not built yet";
-  return false;
-}
 
 }  // namespace foucault
