@@ -1,0 +1,172 @@
+// Timings of every screen, the reduction and a whole headless session. Each
+// benchmark also reports its time in full-screen clears measured in the same
+// run ("clears"), so that figures compare across machines.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "control/program_flow.hpp"
+#include "control/replay.hpp"
+#include "reduction/reduction.hpp"
+#include "screens/screens.hpp"
+
+namespace foucault {
+namespace {
+
+// Answers every key wait at once; no time passes.
+class InstantBackend : public Backend {
+ public:
+  void Present(const ScreenState&) override {}
+  std::optional<KeyText> PollKey() override { return std::nullopt; }
+  KeyText WaitKey() override { return "x"; }
+  std::uint64_t NowMicros() override { return clock_; }
+  void SleepUntil(std::uint64_t micros) override { clock_ = micros; }
+  void StartTone(float, float, std::uint64_t) override {}
+  void ModeChanged(DisplayMode) override {}
+
+ private:
+  std::uint64_t clock_ = 0;
+};
+
+struct Bench {
+  InstantBackend backend;
+  Screen screen{backend};
+  Run run{screen};
+};
+
+using Clock = std::chrono::steady_clock;
+
+// Seconds of one full-screen clear in the graphics mode, measured once.
+double ClearSeconds() {
+  static const double seconds = [] {
+    Bench b;
+    b.run.gfx.SetDisplayMode(DisplayMode::Graphics);
+    constexpr int kRounds = 2000;
+    const auto start = Clock::now();
+    for (int i = 0; i < kRounds; ++i) {
+      b.run.text.ClearScreen();
+      benchmark::ClobberMemory();
+    }
+    return std::chrono::duration<double>(Clock::now() - start).count() / kRounds;
+  }();
+  return seconds;
+}
+
+// Runs `body` once per iteration and reports its time in clears.
+template <typename Body>
+void Measure(benchmark::State& state, Body&& body) {
+  double total = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    body();
+    total += std::chrono::duration<double>(Clock::now() - start).count();
+  }
+  state.counters["clears"] = total / static_cast<double>(state.iterations()) / ClearSeconds();
+}
+
+void WorkedExample(Run& run, int zones) {
+  MirrorSetup& s = run.setup;
+  s.D = 200;
+  s.F = 1200;
+  s.b = -1;
+  s.Y = 1;
+  s.WavesPerMm = 1785.714f;
+  s.N = static_cast<float>(zones);
+  const float radii4[] = {40, 65, 85, 100};
+  const float readings4[] = {0, 0.9f, 1.95f, 3.1f};
+  for (int i = 1; i <= zones; ++i) {
+    if (zones == 4) {
+      run.zones(i, kExtRad) = radii4[i - 1];
+      run.zones(i, kDro1) = readings4[i - 1];
+    } else {
+      run.zones(i, kExtRad) = 10.0f * static_cast<float>(i);
+      run.zones(i, kDro1) = 0.01f * static_cast<float>(i * i);
+    }
+  }
+  run.gfx.SetDisplayMode(DisplayMode::Graphics);
+  SetPlotWindow(run.gfx);
+  Reduce(run.setup, run.zones);
+}
+
+void BM_FullScreenClear(benchmark::State& state) {
+  Bench b;
+  b.run.gfx.SetDisplayMode(DisplayMode::Graphics);
+  Measure(state, [&] { b.run.text.ClearScreen(); });
+}
+BENCHMARK(BM_FullScreenClear);
+
+void BM_LogoDrawing(benchmark::State& state) {
+  Bench b;
+  Measure(state, [&] { LogoDrawing(b.run); });
+}
+BENCHMARK(BM_LogoDrawing);
+
+void BM_ParametersDecoration(benchmark::State& state) {
+  Bench b;
+  b.run.gfx.SetDisplayMode(DisplayMode::Graphics);
+  SetEntryWindow(b.run.gfx);
+  Measure(state, [&] {
+    b.run.text.ClearScreen();
+    ParametersDecoration(b.run);
+  });
+}
+BENCHMARK(BM_ParametersDecoration);
+
+void BM_ReadingsDecoration(benchmark::State& state) {
+  Bench b;
+  LogoDrawing(b.run);
+  b.run.gfx.SetDisplayMode(DisplayMode::Graphics);
+  SetEntryWindow(b.run.gfx);
+  Measure(state, [&] {
+    b.run.text.ClearScreen();
+    ReadingsDecoration(b.run);
+  });
+}
+BENCHMARK(BM_ReadingsDecoration);
+
+void BM_Reduction(benchmark::State& state) {
+  Bench b;
+  WorkedExample(b.run, 10);
+  Measure(state, [&] { Reduce(b.run.setup, b.run.zones); });
+}
+BENCHMARK(BM_Reduction);
+
+void BM_NumericalResults(benchmark::State& state) {
+  Bench b;
+  WorkedExample(b.run, 4);
+  Measure(state, [&] { NumericalResults(b.run); });
+}
+BENCHMARK(BM_NumericalResults);
+
+void BM_ErrorGraph(benchmark::State& state) {
+  Bench b;
+  const int zones = static_cast<int>(state.range(0));
+  WorkedExample(b.run, zones);
+  Measure(state, [&] {
+    Reduce(b.run.setup, b.run.zones);  // the graph overwrites PLOT.H
+    ErrorGraph(b.run);
+  });
+}
+BENCHMARK(BM_ErrorGraph)->Arg(4)->Arg(10);
+
+void BM_WholeSession(benchmark::State& state) {
+  // Title, parameters, radii, readings, scale, menu, results, graph, scale, menu, exit.
+  const std::string text =
+      "x200{Enter}1200{Enter}4{Enter}-1{Enter}40{Enter}65{Enter}85{Enter}100{Enter}"
+      "0{Enter}.9{Enter}1.95{Enter}3.1{Enter}1{Enter}{wait}1x{wait}2x{wait}{Enter}{wait}5";
+  std::vector<ScriptItem> script;
+  std::string error;
+  if (!ParseScript(text, script, error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  Measure(state, [&] { Replay(script, ReplayOptions{}); });
+}
+BENCHMARK(BM_WholeSession);
+
+}  // namespace
+}  // namespace foucault
+
+BENCHMARK_MAIN();
