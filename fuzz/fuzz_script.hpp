@@ -1,0 +1,40 @@
+#pragma once
+// How the fuzzer turns its bytes into keys: a valid replay script is read as
+// one; anything else as plain keys, one per byte, so every input drives the
+// program. Shared with the tests that replay the fuzzer's findings.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "control/replay.hpp"
+
+namespace foucault::fuzzing {
+
+// A bound on the keys: longer inputs add nothing the dictionary can't reach.
+inline constexpr std::size_t kMaxScriptBytes = 6000;
+// A bound on the program's steps (key polls, waits, tones).
+inline constexpr std::uint64_t kStepLimit = 200000;
+
+inline std::vector<ScriptItem> ScriptFromBytes(std::string_view bytes) {
+  if (bytes.size() > kMaxScriptBytes) bytes = bytes.substr(0, kMaxScriptBytes);
+  std::vector<ScriptItem> script;
+  std::string error;
+  if (ParseScript(bytes, script, error)) return script;
+  script.clear();
+  for (char c : bytes) {
+    ScriptItem item;
+    item.key = KeyText(1, c);
+    script.push_back(item);
+  }
+  return script;
+}
+
+// Replays one input; returns the replay's exit code.
+inline int RunInput(std::string_view bytes) {
+  ReplayOptions options;
+  options.step_limit = kStepLimit;
+  return Replay(ScriptFromBytes(bytes), options);
+}
+
+}  // namespace foucault::fuzzing
