@@ -1,32 +1,136 @@
+// Printing on the text grid. The same grid of 8 x 16 cells lies over the
+// text mode (25 rows, the top 400 pixel rows) and the graphics mode (30 rows):
+// a character is kept in its cell and painted into the shared framebuffer,
+// glyph in the text colour on black, so text printed over a picture replaces
+// the pixels of its cells.
+#include <algorithm>
+#include <cstring>
+
+#include "screen/font.hpp"
+#include "screen/graphics_surface.hpp"
 #include "screen/text_console.hpp"
 
 namespace foucault {
 
-std::string NumberText(float) { return " 0"; }
-std::string FormatNumber(std::string_view format, float) { return std::string(format); }
-std::optional<float> ParseNumberLine(std::string_view) { return 0.0f; }
+namespace {
+// The column the cursor stands in after writing column 80: the next character
+// goes to the next row first, a line end just goes there.
+constexpr int kPendingWrap = kColumns + 1;
+}  // namespace
 
 TextConsole::TextConsole(ScreenState& screen, Backend& backend) : screen_(screen), backend_(backend) {}
-void TextConsole::Locate(std::optional<int>, std::optional<int>) {}
-void TextConsole::SetColour(int colour) { screen_.text_colour = colour; }
+
+void TextConsole::Locate(std::optional<int> row, std::optional<int> col) {
+  if (row) screen_.cursor_row = *row;
+  if (col) screen_.cursor_col = *col;
+  screen_.cursor_row = std::clamp(screen_.cursor_row, 1, screen_.Rows());
+  screen_.cursor_col = std::clamp(screen_.cursor_col, 1, kColumns);
+}
+
+void TextConsole::SetColour(int colour) {
+  // Only attributes of the 16-colour palette can be painted.
+  if (colour >= 0 && colour <= 15) screen_.text_colour = colour;
+}
+
 int TextConsole::Colour() const { return screen_.text_colour; }
-void TextConsole::ClearScreen() {}
-void TextConsole::PrintText(std::string_view, bool) {}
-void TextConsole::LineEnd() {}
-void TextConsole::PrintNumber(float, bool) {}
-void TextConsole::PrintBare(float) {}
-void TextConsole::PrintFormatted(std::string_view, float, bool) {}
-void TextConsole::Tab(int) {}
-void TextConsole::Spaces(int) {}
-float TextConsole::InputNumber(std::string_view, bool) { WaitKey(); return 0; }
+
+void TextConsole::ClearScreen() {
+  screen_.cells.fill(0);
+  std::fill_n(screen_.pixels.begin(), kScreenWidth * screen_.Height(), std::uint8_t{0});
+  screen_.cursor_row = 1;
+  screen_.cursor_col = 1;
+  ResetPen(screen_);
+}
+
+void TextConsole::PrintText(std::string_view text, bool line_end) {
+  // An item that does not fit into the rest of the row starts a new one,
+  // unless it would not fit on any row anyway (then it simply wraps).
+  const int room = kColumns + 1 - screen_.cursor_col;
+  if (screen_.cursor_col != 1 && static_cast<int>(text.size()) > room) LineEnd();
+  for (char c : text) PutChar(static_cast<unsigned char>(c));
+  if (line_end) LineEnd();
+}
+
+void TextConsole::LineEnd() {
+  const int last = screen_.Rows();
+  if (screen_.cursor_row >= last - 1) {
+    ScrollUp();
+  } else {
+    ++screen_.cursor_row;
+  }
+  screen_.cursor_col = 1;
+}
+
+void TextConsole::PrintNumber(float x, bool line_end) { PrintText(NumberText(x) + " ", line_end); }
+
+void TextConsole::PrintBare(float x) {
+  std::string text = NumberText(x);
+  if (!text.empty() && text.front() == ' ') text.erase(0, 1);
+  PrintText(text, true);
+}
+
+void TextConsole::PrintFormatted(std::string_view format, float x, bool line_end) {
+  PrintText(FormatNumber(format, x), line_end);
+}
+
+void TextConsole::Tab(int n) {
+  n = std::clamp(n, 1, kColumns);
+  if (screen_.cursor_col > n) LineEnd();
+  while (screen_.cursor_col < n) PutChar(' ');
+}
+
+void TextConsole::Spaces(int n) {
+  for (int i = 0; i < n; ++i) PutChar(' ');
+}
+
 KeyText TextConsole::PollKey() { return backend_.PollKey().value_or(KeyText{}); }
+
 KeyText TextConsole::WaitKey() {
   backend_.Present(screen_);
   return backend_.WaitKey();
 }
+
 int TextConsole::Row() const { return screen_.cursor_row; }
 int TextConsole::Col() const { return screen_.cursor_col; }
-void TextConsole::PutChar(unsigned char) {}
-void TextConsole::ScrollUp() {}
+
+void TextConsole::WrapIfPending() {
+  if (screen_.cursor_col >= kPendingWrap) LineEnd();
+}
+
+void TextConsole::PutChar(unsigned char c) {
+  WrapIfPending();
+  // A cursor left below the grid by a change to the shorter text mode
+  // prints on the last row.
+  screen_.cursor_row = std::clamp(screen_.cursor_row, 1, screen_.Rows());
+  screen_.cursor_col = std::max(screen_.cursor_col, 1);
+  DrawCell(screen_.cursor_row, screen_.cursor_col, c);
+  ++screen_.cursor_col;
+}
+
+void TextConsole::DrawCell(int row, int col, unsigned char c) {
+  screen_.Cell(row, col) = c;
+  const std::uint8_t* glyph = Glyph(c);
+  const auto colour = static_cast<std::uint8_t>(screen_.text_colour);
+  const int x0 = (col - 1) * kCellWidth;
+  const int y0 = (row - 1) * kCellHeight;
+  for (int y = 0; y < kCellHeight; ++y) {
+    std::uint8_t* line = &screen_.pixels[static_cast<std::size_t>(y0 + y) * kScreenWidth + x0];
+    for (int x = 0; x < kCellWidth; ++x) line[x] = (glyph[y] & (0x80 >> x)) ? colour : 0;
+  }
+}
+
+void TextConsole::ScrollUp() {
+  // Every row but the last moves up; the last row stays, so whatever is
+  // written there (by positioning the cursor) never scrolls away.
+  const int last = screen_.Rows();
+  const std::size_t moved_rows = static_cast<std::size_t>(last - 2);
+  std::memmove(&screen_.cells[0], &screen_.cells[kColumns], moved_rows * kColumns);
+  std::fill_n(&screen_.cells[moved_rows * kColumns], kColumns, std::uint8_t{0});
+  const std::size_t band = static_cast<std::size_t>(kCellHeight) * kScreenWidth;
+  std::memmove(&screen_.pixels[0], &screen_.pixels[band], moved_rows * band);
+  std::fill_n(&screen_.pixels[moved_rows * band], band, std::uint8_t{0});
+  screen_.cursor_row = last - 1;
+  screen_.cursor_col = 1;
+}
 
 }  // namespace foucault

@@ -63,6 +63,12 @@ class TextConsole {
  private:
   void PutChar(unsigned char c);
   void ScrollUp();
+  // Writes one cell and repaints its 8 x 16 pixels; the cursor stays.
+  void DrawCell(int row, int col, unsigned char c);
+  // Moves a cursor left past column 80 to the start of the next row.
+  void WrapIfPending();
+  // Edits one line at the cursor until Enter; returns the line typed.
+  std::string EditLine();
 
   ScreenState& screen_;
   Backend& backend_;
