@@ -13,7 +13,7 @@ bash scripts/build.sh
 ctest --test-dir build --output-on-failure -j "$jobs"
 
 stage "sanitizers: address and undefined behaviour"
-BUILD_DIR=build-asan bash scripts/build.sh -DFOUCAULT_SANITIZE=ON -DFOUCAULT_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+BUILD_DIR=build-asan bash scripts/build.sh -DFOUCAULT_SANITIZE=ON -DFOUCAULT_BUILD_BENCH=OFF -DFOUCAULT_BUILD_SDL=OFF -DCMAKE_BUILD_TYPE=Debug
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
