@@ -15,7 +15,11 @@ int Replay(const std::vector<ScriptItem>& script, const ReplayOptions& options) 
     backend.Log("exit " + std::to_string(code));
     return code;
   } catch (const EndOfScript&) {
+    // "end of script" has been logged by the backend.
     return 3;
+  } catch (const StepLimitExceeded&) {
+    backend.Log("step limit");
+    return 4;
   }
 }
 

@@ -23,6 +23,10 @@ struct Snapshot {
 
 Snapshot TakeSnapshot(const ScreenState& screen, std::string name);
 
+// A palette level 0..63 as an 8-bit intensity, round(level * 255 / 63);
+// levels above 63 show as 255. Every picture of the screen uses this scale.
+std::uint8_t LevelToByte(int level);
+
 // Writes a 4-bit palette PNG: each pixel's value its attribute, PLTE the 16
 // entries in force with levels scaled to round(level * 255 / 63).
 bool WritePng(const Snapshot& snapshot, const std::string& path, std::string& error);
