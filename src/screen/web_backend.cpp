@@ -1,0 +1,165 @@
+#include "screen/web_backend.hpp"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "screen/font.hpp"
+
+// The page's side of each call is in web/foucault-page.js, reached through
+// Module.foucaultPage; these bodies only pass the numbers along.
+
+// Puts a 640 x height RGBA frame into the canvas (which is resized to the
+// frame when the display mode changes its height).
+EM_JS(void, web_present, (const std::uint8_t* rgba, int width, int height), {
+  Module.foucaultPage.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+});
+
+// Shows the line-input cursor as an overlay rectangle in frame pixels (or
+// hides it when visible is 0); the page makes it blink.
+EM_JS(void, web_cursor, (int visible, int x, int y, int width, int height, int red, int green, int blue), {
+  Module.foucaultPage.cursor(visible != 0, x, y, width, height, red, green, blue);
+});
+
+// The next queued key as kind * unit + value, 0 when none is queued.
+EM_JS(int, web_take_key, (), { return Module.foucaultPage.takeKey(); });
+
+// The program now waits for a key (told once per wait, before its first sleep).
+EM_JS(void, web_begin_wait, (), { Module.foucaultPage.beginWait(); });
+
+EM_JS(void, web_tone, (double hz, double ticks, double seconds), {
+  Module.foucaultPage.tone(hz, ticks, seconds);
+});
+
+EM_JS(void, web_mode, (int graphics), { Module.foucaultPage.mode(graphics != 0); });
+
+EM_JS(void, web_ended, (int code), { Module.foucaultPage.ended(code); });
+
+namespace foucault {
+namespace {
+
+// How often a waiting program looks at the key queue: short enough that a key
+// appears on the screen within a frame, long enough to leave the browser idle.
+constexpr double kKeyPollMillis = 10;
+
+// Palette levels 0..63 to 0..255, rounded to nearest (63 is odd, so no ties).
+std::uint8_t Level255(int level) {
+  const int scaled = (level * 255 + 31) / 63;
+  return static_cast<std::uint8_t>(std::clamp(scaled, 0, 255));
+}
+
+class WebBackend : public Backend {
+ public:
+  void Present(const ScreenState& screen) override {
+    const int height = screen.Height();
+    frame_.resize(static_cast<std::size_t>(kScreenWidth) * height * 4);
+    std::array<std::array<std::uint8_t, 3>, 16> rgb{};
+    for (std::size_t i = 0; i < rgb.size(); ++i) {
+      const PackedColour c = screen.palette[i];
+      rgb[i] = {Level255(RedLevel(c)), Level255(GreenLevel(c)), Level255(BlueLevel(c))};
+    }
+    const std::size_t count = static_cast<std::size_t>(kScreenWidth) * height;
+    for (std::size_t p = 0; p < count; ++p) {
+      const auto& c = rgb[screen.pixels[p] & 15];
+      frame_[p * 4 + 0] = c[0];
+      frame_[p * 4 + 1] = c[1];
+      frame_[p * 4 + 2] = c[2];
+      frame_[p * 4 + 3] = 255;
+    }
+    web_present(frame_.data(), kScreenWidth, height);
+    ShowCursor(screen, rgb);
+  }
+
+  std::optional<KeyText> PollKey() override { return TakeKey(); }
+
+  KeyText WaitKey() override {
+    bool told = false;
+    for (;;) {
+      if (auto key = TakeKey()) return *key;
+      if (!told) {
+        web_begin_wait();
+        told = true;
+      }
+      emscripten_sleep(kKeyPollMillis);
+    }
+  }
+
+  std::uint64_t NowMicros() override {
+    const double millis = emscripten_get_now();  // since the page was loaded
+    return millis > 0 ? static_cast<std::uint64_t>(millis * 1000.0) : 0;
+  }
+
+  void SleepUntil(std::uint64_t micros) override {
+    for (std::uint64_t now = NowMicros(); now < micros; now = NowMicros()) {
+      // Whole milliseconds, at least one, so that a sub-millisecond rest does
+      // not spin; the browser's timers are no finer anyway.
+      const std::uint64_t millis = std::max<std::uint64_t>(1, (micros - now + 999) / 1000);
+      emscripten_sleep(static_cast<unsigned>(std::min<std::uint64_t>(millis, 1000)));
+    }
+  }
+
+  void StartTone(float hz, float ticks, std::uint64_t micros) override {
+    web_tone(hz, ticks, static_cast<double>(micros) / 1e6);
+  }
+
+  void ModeChanged(DisplayMode mode) override { web_mode(mode == DisplayMode::Graphics ? 1 : 0); }
+
+ private:
+  // Keys the program cannot read (a character outside CP437) are dropped.
+  static std::optional<KeyText> TakeKey() {
+    for (;;) {
+      const int code = web_take_key();
+      if (code <= 0) return std::nullopt;
+      const int kind = code / kWebKeyKindUnit;
+      const int value = code % kWebKeyKindUnit;
+      switch (kind) {
+        case kWebKeyByte:
+          return keys::Plain(static_cast<char>(value));
+        case kWebKeyScan:
+          return keys::Special(static_cast<std::uint8_t>(value));
+        case kWebKeyCharacter: {
+          // CP437 codes below 32 stand for Enter, Esc and the other control
+          // keys, which arrive as keys of their own; a typed character that
+          // maps there (such as a musical note) must not act as one.
+          const int cp437 = UnicodeToCp437(static_cast<char32_t>(value));
+          if (cp437 >= 32) return keys::Plain(static_cast<char>(cp437));
+          break;
+        }
+        default:
+          break;
+      }
+    }
+  }
+
+  // The line-input cursor is drawn over the frame only: an underline of the
+  // cell's two bottom pixel rows in insert mode, its lower half in overwrite
+  // mode, in the text colour.
+  static void ShowCursor(const ScreenState& screen, const std::array<std::array<std::uint8_t, 3>, 16>& rgb) {
+    if (!screen.cursor_visible) {
+      web_cursor(0, 0, 0, 0, 0, 0, 0, 0);
+      return;
+    }
+    // Column 81 means the next character wraps: the cursor stays shown at the
+    // row's last cell until it does.
+    const int row = std::clamp(screen.cursor_row, 1, screen.Rows());
+    const int col = std::clamp(screen.cursor_col, 1, kColumns);
+    const int height = screen.cursor_insert ? 2 : kCellHeight / 2;
+    const int x = (col - 1) * kCellWidth;
+    const int y = row * kCellHeight - height;
+    const auto& c = rgb[screen.text_colour & 15];
+    web_cursor(1, x, y, kCellWidth, height, c[0], c[1], c[2]);
+  }
+
+  std::vector<std::uint8_t> frame_;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> CreateWebBackend() { return std::make_unique<WebBackend>(); }
+
+void WebProgramEnded(int code) { web_ended(code); }
+
+}  // namespace foucault
