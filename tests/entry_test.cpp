@@ -10,6 +10,7 @@ namespace {
 
 struct DiameterCase {
   const char* name;
+  friend void PrintTo(const DiameterCase& c, std::ostream* os) { *os << c.name; }
   const char* typed;  // script keys before Enter
   bool accepted;
 };
@@ -79,6 +80,7 @@ TEST(DiameterEntryScreen, ValidEntryErasesTheMessageAndDrawsTheLines) {
 
 struct FocalCase {
   const char* name;
+  friend void PrintTo(const FocalCase& c, std::ostream* os) { *os << c.name; }
   const char* D;
   const char* F;
   std::string message;  // row 27 after the entry; "" when accepted
@@ -124,6 +126,7 @@ TEST(FocalLengthEntryScreen, MessageIsRepeatedForEveryRefusal) {
 
 struct SuggestionCase {
   const char* name;
+  friend void PrintTo(const SuggestionCase& c, std::ostream* os) { *os << c.name; }
   const char* D;
   const char* F;
   std::string line;  // row 10
@@ -165,6 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct ZoneCountCase {
   const char* name;
+  friend void PrintTo(const ZoneCountCase& c, std::ostream* os) { *os << c.name; }
   std::string typed;  // the entries for N, each with its Enter
   int zones;
 };
@@ -231,6 +235,7 @@ TEST(DeformationScreen, FiguresAndPrompt) {
 
 struct CoefficientCase {
   const char* name;
+  friend void PrintTo(const CoefficientCase& c, std::ostream* os) { *os << c.name; }
   const char* typed;
   std::string shown;  // the "###" field of the menu's data row
 };
@@ -258,6 +263,7 @@ INSTANTIATE_TEST_SUITE_P(Entry, CoefficientEntry,
 
 struct RadiiListCase {
   const char* name;
+  friend void PrintTo(const RadiiListCase& c, std::ostream* os) { *os << c.name; }
   const char* D;
   const char* N;
   std::vector<int> shown;
@@ -306,6 +312,7 @@ struct StepScreen {
 
 struct RadiiCase {
   const char* name;
+  friend void PrintTo(const RadiiCase& c, std::ostream* os) { *os << c.name; }
   float D, N;
   std::string typed;  // "\r" is Enter
   std::vector<float> stored;
@@ -389,6 +396,7 @@ TEST(ReadingsScreen, PromptsInColourNineOnePerZone) {
 
 struct ScaleCase {
   const char* name;
+  friend void PrintTo(const ScaleCase& c, std::ostream* os) { *os << c.name; }
   std::vector<std::string> entries;  // one scale entry after another
   std::vector<float> y_after;
 };
@@ -428,6 +436,7 @@ class PromptRowBackend : public FakeBackend {
 
 struct PromptRowCase {
   const char* name;
+  friend void PrintTo(const PromptRowCase& c, std::ostream* os) { *os << c.name; }
   bool graph_shown;
   int row;
 };

@@ -13,6 +13,7 @@ std::string CellsOf(const ScreenState& state, int row) {
 
 struct CentredCase {
   const char* name;
+  friend void PrintTo(const CentredCase& c, std::ostream* os) { *os << c.name; }
   float row;
   std::string text;
   int expected_row, expected_col;
@@ -51,6 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct InputLineCase {
   const char* name;
+  friend void PrintTo(const InputLineCase& c, std::ostream* os) { *os << c.name; }
   bool graph_shown;
   int cleared_row, kept_row;
 };
@@ -91,6 +93,7 @@ INSTANTIATE_TEST_SUITE_P(Flow, InputLineTest,
 // menu reads its choice; a second one is the choice.
 struct TypeAheadCase {
   const char* name;
+  friend void PrintTo(const TypeAheadCase& c, std::ostream* os) { *os << c.name; }
   std::string after_scale;
   int exit_code;
   bool menu_shown;  // the menu was reached and waited with a snapshot

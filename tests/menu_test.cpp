@@ -85,6 +85,7 @@ TEST_F(MainMenuScreen, LogShowsEveryModeChangeInOrder) {
 
 struct RatioCase {
   const char* name;
+  friend void PrintTo(const RatioCase& c, std::ostream* os) { *os << c.name; }
   const char* D;
   const char* F;
   std::string focal_length_row;
@@ -124,6 +125,7 @@ TEST(MainMenuData, CurvatureRadiusOverflowsItsFieldToo) {
 
 struct RefusedKey {
   const char* name;
+  friend void PrintTo(const RefusedKey& c, std::ostream* os) { *os << c.name; }
   const char* key;  // as written in a script
 };
 
