@@ -54,6 +54,7 @@ void ProgramFlow(Run& run) {
         state = State::MainMenu;
         break;
       case State::MainMenu:
+        // The menu only ever answers 1..5; anything else could only end the run.
         run.setup.MenuChoice = MainMenu(run);
         switch (RoundToInt(run.setup.MenuChoice, 0, 6)) {
           case 1: state = State::NumericalResults; break;
@@ -68,6 +69,8 @@ void ProgramFlow(Run& run) {
         state = State::MainMenu;
         break;
       case State::ErrorGraph:
+        // Straight back to the scale prompt, the graph still on the screen:
+        // every graph is followed by a new reduction.
         ErrorGraph(run);
         state = State::ScaleEntry;
         break;
@@ -97,6 +100,8 @@ void InputLine(Run& run) {
 int InputLineRow(const MirrorSetup& setup) { return setup.GraphShown ? 28 : 25; }
 
 void PrintCentred(TextConsole& text, float row, std::string_view s) {
+  // An odd length leaves a half column; rounding to even sends a text of 17
+  // characters to column 32, not 33, as the menu's layout expects.
   const Wide col = 41 - static_cast<Wide>(s.size()) / 2;
   text.Locate(RoundToInt(row, 1, kGraphicsRows), RoundToInt(col, 1, kColumns));
   text.PrintText(s);
