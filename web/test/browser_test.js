@@ -1,0 +1,222 @@
+// The web page in a real browser against the replay tool: the same keys are
+// typed into the page (in headless Chromium) and replayed by foucault-replay,
+// and every screen the program waits on must be the same, pixel for pixel,
+// with the same mode changes and tones in the same order.
+//
+// Environment: FOUCAULT_SITE (the built site/ folder), FOUCAULT_REPLAY (the
+// foucault-replay program), FOUCAULT_TEST_OUT (a folder for the replay's
+// snapshots and the browser's frames), CHROMIUM (optional: the browser;
+// default the chromium on PATH).
+'use strict';
+
+const assert = require('node:assert');
+const { spawnSync } = require('node:child_process');
+const fs = require('node:fs');
+const http = require('node:http');
+const path = require('node:path');
+const { test } = require('node:test');
+
+const { chromium } = require('playwright-core');
+const { decodePng, encodePng } = require('./png.js');
+
+// The worked example of the reduction, with some line editing on the way:
+// every entry below ends up as the plain worked example would type it.
+const SESSION = [
+  'F1',                                       // the title takes any key, also a two-code one
+  ...'25', 'Backspace', ...'00', 'Enter',     // D = 200
+  ...'1200', 'Home', 'Delete', '1', 'Enter',  // F = 1200: the first digit deleted and typed again
+  '7', 'Escape', '4', 'Enter',                // N = 4 after clearing a 7
+  ...'-1', 'Enter',                           // b
+  ...'40', 'Enter', ...'65', 'Enter', ...'85', 'Enter', ...'100', 'Enter',  // the zone radii
+  '0', 'Enter', ...'.9', 'Enter', ...'1.95', 'Enter', ...'3.1', 'Enter',    // the readings
+  '1', 'Enter',                               // Y
+  '9',                                        // not a menu choice: the message and its tone
+  '1', 'x',                                   // the numerical results, and back
+  '2', 'Tab',                                 // the graph, and back to the scale prompt
+  '1', 'Enter',                               // Y again, then the menu
+  '5',                                        // the end
+];
+
+const SCRIPT_TOKENS = {
+  Enter: '{Enter}', Escape: '{Esc}', Backspace: '{Backspace}', Tab: '{Tab}',
+  ArrowUp: '{Up}', ArrowDown: '{Down}', ArrowLeft: '{Left}', ArrowRight: '{Right}',
+  Home: '{Home}', End: '{End}', PageUp: '{PgUp}', PageDown: '{PgDn}', Insert: '{Ins}', Delete: '{Del}',
+};
+for (let f = 1; f <= 12; ++f) SCRIPT_TOKENS[`F${f}`] = `{F${f}}`;
+
+function scriptKey(key) {
+  if (Object.prototype.hasOwnProperty.call(SCRIPT_TOKENS, key)) return SCRIPT_TOKENS[key];
+  assert.strictEqual(Array.from(key).length, 1, `no script token for the key ${key}`);
+  return key === '{' ? '{{' : key;
+}
+
+const snapName = (i) => `screen${String(i).padStart(2, '0')}`;
+
+// Each key is typed only once the program has settled on the previous one,
+// and the screen it then waits on is snapped: screen00 is the title, screenNN
+// the screen after the NNth key.
+function replayScript(keys) {
+  return `{snap ${snapName(0)}}` + keys.map((key, i) => scriptKey(key) + `{snap ${snapName(i + 1)}}`).join('');
+}
+
+function serve(root) {
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
+  const requests = [];
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
+    requests.push(name);
+    const file = path.join(root, name === '/' ? 'index.html' : name);
+    if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      response.writeHead(404);
+      response.end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+    fs.createReadStream(file).pipe(response);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve({ server, requests })));
+}
+
+function findChromium() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
+    const found = spawnSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' });
+    if (found.status === 0 && found.stdout.trim()) return found.stdout.trim();
+  }
+  throw new Error('no chromium on PATH (set CHROMIUM)');
+}
+
+// The replay log's events that the page sees too.
+function replayEvents(log) {
+  const events = [];
+  for (const line of log.split('\n')) {
+    let m;
+    if ((m = /^mode (text|graphics)$/.exec(line))) events.push(`mode ${m[1]}`);
+    else if ((m = /^tone (\S+) (\S+)$/.exec(line))) events.push(`tone ${Math.fround(Number(m[1]))} ${Math.fround(Number(m[2]))}`);
+    else if ((m = /^exit (-?\d+)$/.exec(line))) events.push(`exit ${m[1]}`);
+  }
+  return events;
+}
+
+function pageEvents(events) {
+  return events.map((e) => {
+    if (e.mode) return `mode ${e.mode}`;
+    if (e.tone) return `tone ${Math.fround(e.tone[0])} ${Math.fround(e.tone[1])}`;
+    return `exit ${e.exit}`;
+  });
+}
+
+// Where two frames differ: the count and the first few pixels.
+function differences(expected, actual) {
+  const found = [];
+  let count = 0;
+  for (let p = 0; p < expected.width * expected.height; ++p) {
+    const e = expected.rgba.subarray(p * 4, p * 4 + 4);
+    const a = actual.rgba.subarray(p * 4, p * 4 + 4);
+    if (e[0] !== a[0] || e[1] !== a[1] || e[2] !== a[2] || e[3] !== a[3]) {
+      if (found.length < 5) found.push(`(${p % expected.width},${Math.floor(p / expected.width)}) replay ${[...e]} page ${[...a]}`);
+      ++count;
+    }
+  }
+  return { count, found };
+}
+
+test('the worked example in the browser shows the replay\'s screens pixel for pixel', async (t) => {
+  const site = path.resolve(process.env.FOUCAULT_SITE || '');
+  const replay = process.env.FOUCAULT_REPLAY;
+  const out = path.resolve(process.env.FOUCAULT_TEST_OUT || fs.mkdtempSync('/tmp/foucault-web-'));
+  assert.ok(fs.existsSync(path.join(site, 'foucault.wasm')), `no built page in ${site} (FOUCAULT_SITE)`);
+  assert.ok(replay && fs.existsSync(replay), 'FOUCAULT_REPLAY must name the foucault-replay program');
+
+  const replayDir = path.join(out, 'replay');
+  fs.rmSync(replayDir, { recursive: true, force: true });
+  const replayRun = spawnSync(replay, ['-', replayDir], { input: replayScript(SESSION), encoding: 'utf8' });
+  assert.strictEqual(replayRun.status, 0, `foucault-replay ended with ${replayRun.status}: ${replayRun.stderr}`);
+  const expectedEvents = replayEvents(fs.readFileSync(path.join(replayDir, 'log.txt'), 'utf8'));
+  assert.deepStrictEqual(expectedEvents.slice(-1), ['exit 0'], 'the replayed session must end by the menu');
+
+  const { server, requests } = await serve(site);
+  const isRoot = typeof process.getuid === 'function' && process.getuid() === 0;
+  const browser = await chromium.launch({
+    executablePath: findChromium(),
+    headless: true,
+    args: [
+      ...(isRoot ? ['--no-sandbox'] : []),
+      '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required',
+    ],
+  });
+  try {
+    const page = await browser.newPage({ viewport: { width: 1400, height: 1000 } });
+    const pageErrors = [];
+    const fetched = [];
+    page.on('request', (request) => fetched.push(request.url()));
+    page.on('pageerror', (error) => pageErrors.push(error.message));
+    page.on('console', (message) => { if (message.type() === 'error') pageErrors.push(message.text()); });
+    await page.goto(`http://127.0.0.1:${server.address().port}/`);
+
+    // Settled: the program has taken every key typed and waits for the next
+    // one (or has ended). The limit only keeps a broken page from hanging.
+    const settle = (serial) => page.waitForFunction(
+      (before) => {
+        const s = window.foucault && window.foucault.state;
+        return s && (s.error || s.ended || (s.waiting && s.waitSerial > before && window.foucault.queued() === 0));
+      },
+      serial, { polling: 10, timeout: 120000 });
+    const state = () => page.evaluate(() => window.foucault.state);
+
+    const compare = async (i) => {
+      const name = snapName(i);
+      const frame = await page.evaluate(() => window.foucault.frame());
+      const actual = { width: frame.width, height: frame.height, rgba: Buffer.from(frame.rgba, 'base64') };
+      const expected = decodePng(fs.readFileSync(path.join(replayDir, `${name}.png`)));
+      await t.test(`${name}, after ${i === 0 ? 'loading' : SESSION[i - 1]}`, () => {
+        assert.deepStrictEqual([actual.width, actual.height], [expected.width, expected.height]);
+        const diff = differences(expected, actual);
+        if (diff.count) fs.writeFileSync(path.join(out, `page-${name}.png`), encodePng(actual.width, actual.height, actual.rgba));
+        assert.strictEqual(diff.count, 0, `${diff.count} pixels differ (page frame in ${out}/page-${name}.png): ${diff.found.join('; ')}`);
+      });
+      return expected;
+    };
+
+    await settle(0);
+    const title = await compare(0);
+    // A blank screen would match a blank screen: the title must show text.
+    assert.ok(new Set(title.indices).size > 1, 'the title screen is blank');
+
+    for (let i = 0; i < SESSION.length; ++i) {
+      const before = (await state()).waitSerial;
+      await page.keyboard.press(SESSION[i]);
+      await settle(before);
+      const now = await state();
+      assert.strictEqual(now.error, null, `the program stopped: ${now.error}`);
+      if (now.ended) {
+        assert.strictEqual(i, SESSION.length - 1, `the page's program ended after key ${i + 1} of ${SESSION.length}`);
+        break;
+      }
+      await compare(i + 1);
+    }
+
+    const final = await state();
+    assert.ok(final.ended, 'the program has not ended after the last key');
+    assert.deepStrictEqual(pageEvents(final.events), expectedEvents);
+    assert.ok(await page.isVisible('text=The program has ended.'), 'the page does not say that the program has ended');
+    assert.ok(await page.isVisible('button:has-text("Start again")'), 'no way to start again');
+
+    // Starting again brings the title back.
+    await Promise.all([page.waitForEvent('load'), page.click('button:has-text("Start again")')]);
+    await settle(0);
+    assert.strictEqual((await state()).waitSerial, 1);
+    await compare(0);
+
+    assert.deepStrictEqual(pageErrors, []);
+    const origin = `http://127.0.0.1:${server.address().port}/`;
+    assert.deepStrictEqual(fetched.filter((url) => !url.startsWith(origin) && !url.startsWith('data:')), [],
+                           'the page loads something from elsewhere');
+    const missing = requests.filter((r) => !fs.existsSync(path.join(site, r === '/' ? 'index.html' : r)));
+    assert.deepStrictEqual(missing, [], 'the page asked for files it does not have');
+  } finally {
+    await browser.close();
+    server.close();
+  }
+});
