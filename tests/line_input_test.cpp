@@ -71,6 +71,7 @@ struct EditCase {
   std::string keys;
   float value;
 };
+void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
 
 class LineEditor : public ::testing::TestWithParam<EditCase> {};
 

@@ -15,6 +15,7 @@ struct NumberCase {
   float x;
   const char* text;
 };
+void PrintTo(const NumberCase& c, std::ostream* os) { *os << c.name; }
 
 class NumberTextForm : public ::testing::TestWithParam<NumberCase> {};
 
@@ -64,6 +65,7 @@ struct FormatCase {
   float x;
   const char* text;
 };
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
 
 class FormattedNumber : public ::testing::TestWithParam<FormatCase> {};
 
@@ -126,6 +128,7 @@ struct ParseCase {
   const char* line;
   std::optional<float> value;
 };
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
 
 class NumberLine : public ::testing::TestWithParam<ParseCase> {};
 

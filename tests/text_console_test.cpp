@@ -38,6 +38,7 @@ struct ModeCase {
   DisplayMode mode;
   int rows;
 };
+void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.name; }
 
 class ConsoleInBothGrids : public ::testing::TestWithParam<ModeCase> {
  protected:
@@ -217,6 +218,7 @@ struct FitCase {
   int row_after;
   int col_after;
 };
+void PrintTo(const FitCase& c, std::ostream* os) { *os << c.name; }
 
 class ItemFit : public ::testing::TestWithParam<FitCase> {};
 
@@ -266,6 +268,7 @@ struct TabCase {
   int row_after;
   int col_after;
 };
+void PrintTo(const TabCase& c, std::ostream* os) { *os << c.name; }
 
 class TabTo : public ::testing::TestWithParam<TabCase> {};
 
