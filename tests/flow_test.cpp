@@ -159,6 +159,16 @@ TEST(FlowChoices, InitialParametersAskEverythingAgain) {
   EXPECT_EQ(s.Row("menu", 26), Row(indent + " Number of zones ..........    2"));
 }
 
+// The scale is not reset by a new parameter entry: an empty scale entry after
+// choice 4 keeps the Y of the earlier pass, as the graph's header shows.
+TEST(FlowChoices, InitialParametersKeepTheScale) {
+  const std::string mirror =
+      "200{Enter}1200{Enter}4{Enter}-1{Enter}{Enter}{Enter}{Enter}{Enter}0{Enter}.9{Enter}1.95{Enter}3.1{Enter}";
+  const Session s = RunSession("x" + mirror + "3{Enter}{wait}4{wait}" + mirror + "{Enter}{wait}2{snap graph}");
+  ASSERT_EQ(s.snaps.count("graph"), 1u);
+  EXPECT_EQ(s.Row("graph", 6), RowAt(5, "Y = 3 "));
+}
+
 // Once the graph has been shown the prompts move to row 28, until the next
 // parameter entry puts them back on row 25.
 TEST(FlowChoices, PromptRowFollowsTheGraph) {
