@@ -20,9 +20,13 @@ var Module = (function () {
   const again = document.getElementById('again');
 
   const queue = [];
-  const state = { waiting: false, waitSerial: 0, ended: false, exitCode: null, events: [], error: null };
+  const state = {
+    waiting: false, waitSerial: 0, ended: false, exitCode: null, events: [], error: null, tonesSounded: 0,
+  };
   let audio = null;
   let blink = null;
+  let scale = 1;
+  let cursorCell = null;  // the cursor's box in frame pixels while shown
 
   // The largest whole factor that fits beside the key list, so that every
   // screen pixel becomes a square of whole device pixels.
@@ -30,9 +34,20 @@ var Module = (function () {
     const keysWidth = 240 + 24 + 32;
     const byWidth = Math.floor((window.innerWidth - keysWidth) / SCREEN_WIDTH);
     const byHeight = Math.floor((window.innerHeight - 32) / GRAPHICS_HEIGHT);
-    const scale = Math.max(1, Math.min(MAX_SCALE, byWidth, byHeight));
+    scale = Math.max(1, Math.min(MAX_SCALE, byWidth, byHeight));
     canvas.style.width = canvas.width * scale + 'px';
     canvas.style.height = canvas.height * scale + 'px';
+    placeCursor();
+  }
+
+  // In whole CSS pixels of the scaled screen, so that the overlay covers
+  // exactly the screen pixels it stands for.
+  function placeCursor() {
+    if (!cursorCell) return;
+    cursor.style.left = cursorCell.x * scale + 'px';
+    cursor.style.top = cursorCell.y * scale + 'px';
+    cursor.style.width = cursorCell.width * scale + 'px';
+    cursor.style.height = cursorCell.height * scale + 'px';
   }
 
   function present(rgba, width, height) {
@@ -46,14 +61,12 @@ var Module = (function () {
 
   function showCursor(visible, x, y, width, height, red, green, blue) {
     if (!visible) {
+      cursorCell = null;
       cursor.style.display = 'none';
       return;
     }
-    // In percent of the frame, so that the overlay follows any scale.
-    cursor.style.left = (100 * x) / canvas.width + '%';
-    cursor.style.top = (100 * y) / canvas.height + '%';
-    cursor.style.width = (100 * width) / canvas.width + '%';
-    cursor.style.height = (100 * height) / canvas.height + '%';
+    cursorCell = { x, y, width, height };
+    placeCursor();
     cursor.style.background = `rgb(${red}, ${green}, ${blue})`;
     cursor.style.display = 'block';
     if (!blink && cursor.animate) {
@@ -104,6 +117,7 @@ var Module = (function () {
     const start = audio.currentTime;
     oscillator.start(start);
     oscillator.stop(start + seconds);
+    state.tonesSounded += 1;
   }
 
   function mode(graphics) {
@@ -115,6 +129,7 @@ var Module = (function () {
     state.ended = true;
     state.exitCode = code;
     state.events.push({ exit: code });
+    cursorCell = null;
     cursor.style.display = 'none';
     endedPanel.hidden = false;
     again.focus();

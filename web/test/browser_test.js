@@ -25,7 +25,7 @@ const SESSION = [
   'F1',                                       // the title takes any key, also a two-code one
   ...'25', 'Backspace', ...'00', 'Enter',     // D = 200
   ...'1200', 'Home', 'Delete', '1', 'Enter',  // F = 1200: the first digit deleted and typed again
-  '7', 'Escape', '4', 'Enter',                // N = 4 after clearing a 7
+  '7', 'Escape', 'Insert', '4', 'Enter',      // N = 4 after clearing a 7, typed in overwrite mode
   ...'-1', 'Enter',                           // b
   ...'40', 'Enter', ...'65', 'Enter', ...'85', 'Enter', ...'100', 'Enter',  // the zone radii
   '0', 'Enter', ...'.9', 'Enter', ...'1.95', 'Enter', ...'3.1', 'Enter',    // the readings
@@ -36,6 +36,9 @@ const SESSION = [
   '1', 'Enter',                               // Y again, then the menu
   '5',                                        // the end
 ];
+
+// The 9 typed at the menu (the last one: the readings have one too).
+const WRONG_MENU_KEY = SESSION.lastIndexOf('9');
 
 const SCRIPT_TOKENS = {
   Enter: '{Enter}', Escape: '{Esc}', Backspace: '{Backspace}', Tab: '{Tab}',
@@ -106,6 +109,32 @@ function pageEvents(events) {
   });
 }
 
+// The cell where the replay's line input would put its next character: just
+// after the "? " of the prompt on the lowest row that has one, or after the
+// last character typed there.
+function promptCell(replayDir, name, typed) {
+  const rows = fs.readFileSync(path.join(replayDir, `${name}.txt`), 'utf8').split('\n');
+  for (let r = rows.length - 1; r >= 0; --r) {
+    const text = rows[r].replace(/ +$/, '');
+    if (text.includes('?')) return { row: r + 1, col: Array.from(text).length + (typed ? 1 : 2) };
+  }
+  return null;
+}
+
+// The colour of the prompt's characters: the most common colour but black in
+// that text row of the replay's frame.
+function textColour(frame, row) {
+  const counts = new Map();
+  for (let y = (row - 1) * 16; y < row * 16; ++y) {
+    for (let x = 0; x < frame.width; ++x) {
+      const p = (y * frame.width + x) * 4;
+      const rgb = `${frame.rgba[p]},${frame.rgba[p + 1]},${frame.rgba[p + 2]}`;
+      if (rgb !== '0,0,0') counts.set(rgb, (counts.get(rgb) || 0) + 1);
+    }
+  }
+  return [...counts].sort((a, b) => b[1] - a[1])[0][0];
+}
+
 // Where two frames differ: the count and the first few pixels.
 function differences(expected, actual) {
   const found = [];
@@ -143,11 +172,12 @@ test('the worked example in the browser shows the replay\'s screens pixel for pi
     args: [
       ...(isRoot ? ['--no-sandbox'] : []),
       '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required',
+      '--disable-component-update', '--disable-sync',
     ],
   });
   try {
-    const page = await browser.newPage({ viewport: { width: 1400, height: 1000 } });
+    // Room for the screen at twice its size beside the list of keys.
+    const page = await browser.newPage({ viewport: { width: 1700, height: 1100 } });
     const pageErrors = [];
     const fetched = [];
     page.on('request', (request) => fetched.push(request.url()));
@@ -164,6 +194,39 @@ test('the worked example in the browser shows the replay\'s screens pixel for pi
       },
       serial, { polling: 10, timeout: 120000 });
     const state = () => page.evaluate(() => window.foucault.state);
+    // What the user sees: the canvas's scale and the cursor overlay's box in
+    // screen pixels.
+    const looks = () => page.evaluate(() => {
+      const canvas = document.getElementById('screen');
+      const cursor = document.getElementById('cursor');
+      const c = canvas.getBoundingClientRect();
+      const d = cursor.getBoundingClientRect();
+      const scale = c.width / canvas.width;
+      const style = getComputedStyle(cursor);
+      const animations = cursor.getAnimations();
+      return {
+        scaleX: scale, scaleY: c.height / canvas.height, rendering: getComputedStyle(canvas).imageRendering,
+        cursorShown: style.display !== 'none',
+        cursor: [(d.left - c.left) / scale, (d.top - c.top) / scale, d.width / scale, d.height / scale],
+        cursorColour: style.backgroundColor.replace(/^rgb\((.*)\)$/, '$1').replace(/ /g, ''),
+        blinking: animations.length === 1 && animations[0].playState === 'running',
+      };
+    });
+    // The cursor stands where the replay's prompt expects the next character:
+    // an underline (insert) or the lower half (overwrite) of that cell, in
+    // the prompt's colour, blinking.
+    const checkCursor = async (i, expected, { typed, overwrite }) => {
+      const cell = promptCell(replayDir, snapName(i), typed);
+      const look = await looks();
+      await t.test(`the cursor after ${SESSION[i - 1]} (${snapName(i)})`, () => {
+        assert.ok(cell, 'no prompt on the screen');
+        assert.ok(look.cursorShown, 'no cursor at a prompt');
+        const height = overwrite ? 8 : 2;
+        assert.deepStrictEqual(look.cursor, [(cell.col - 1) * 8, cell.row * 16 - height, 8, height]);
+        assert.strictEqual(look.cursorColour, textColour(expected, cell.row));
+        assert.ok(look.blinking, 'the cursor does not blink');
+      });
+    };
 
     const compare = async (i) => {
       const name = snapName(i);
@@ -183,6 +246,10 @@ test('the worked example in the browser shows the replay\'s screens pixel for pi
     const title = await compare(0);
     // A blank screen would match a blank screen: the title must show text.
     assert.ok(new Set(title.indices).size > 1, 'the title screen is blank');
+    const first = await looks();
+    assert.ok(first.scaleX === 2 && first.scaleY === 2, `the screen is scaled by ${first.scaleX} x ${first.scaleY}`);
+    assert.strictEqual(first.rendering, 'pixelated');
+    assert.ok(!first.cursorShown, 'a cursor on the title');
 
     for (let i = 0; i < SESSION.length; ++i) {
       const before = (await state()).waitSerial;
@@ -194,12 +261,20 @@ test('the worked example in the browser shows the replay\'s screens pixel for pi
         assert.strictEqual(i, SESSION.length - 1, `the page's program ended after key ${i + 1} of ${SESSION.length}`);
         break;
       }
-      await compare(i + 1);
+      const expected = await compare(i + 1);
+      // The first prompt, a character typed into it, and overwrite mode.
+      if (i === 0) await checkCursor(i + 1, expected, { typed: false, overwrite: false });
+      if (i === 1) await checkCursor(i + 1, expected, { typed: true, overwrite: false });
+      if (SESSION[i] === 'Insert') await checkCursor(i + 1, expected, { typed: false, overwrite: true });
+      if (i === WRONG_MENU_KEY) assert.ok(!(await looks()).cursorShown, 'a cursor at the menu');
     }
 
     const final = await state();
     assert.ok(final.ended, 'the program has not ended after the last key');
     assert.deepStrictEqual(pageEvents(final.events), expectedEvents);
+    // The speaker woke with the first key, so every tone was heard.
+    assert.strictEqual(final.tonesSounded, expectedEvents.filter((e) => e.startsWith('tone ')).length);
+    assert.ok(final.tonesSounded > 0, 'the session sounded no tone');
     assert.ok(await page.isVisible('text=The program has ended.'), 'the page does not say that the program has ended');
     assert.ok(await page.isVisible('button:has-text("Start again")'), 'no way to start again');
 
