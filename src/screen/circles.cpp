@@ -1,0 +1,206 @@
+// Circles, ellipses and arcs.
+//
+// The outline is built one quarter at a time. Where the curve is steep it
+// takes, for each pixel row, the column nearest to the curve; where it is
+// flat, for each column the nearest row; the two halves meet where the slope
+// is 1 and are joined by a short segment. Rounding halves upward keeps
+// neighbouring rows (or columns) within one pixel of each other, so the
+// outline is 8-connected and a 4-connected fill cannot slip through it.
+//
+// Each outline pixel carries the parametric angle t of the curve point it
+// stands for (x = rx cos t, y = ry sin t, counter-clockwise with the screen's
+// y pointing down); an arc keeps the pixels whose angle lies in its range.
+// Its two end points are drawn where they fall exactly and joined to the
+// outline, so that lines that start there close the figure.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+
+#include "screen/graphics_surface.hpp"
+#include "screen/raster.hpp"
+#include "screen/real.hpp"
+
+namespace foucault {
+
+namespace {
+
+constexpr Wide kTwoPi = 2 * std::numbers::pi_v<long double>;
+constexpr Wide kPi = std::numbers::pi_v<long double>;
+// The single-precision 2 pi lies this close to the true one.
+constexpr Wide kTurnSlack = 1e-6L;
+
+long long NearestUp(Wide v) { return static_cast<long long>(Floor(v + 0.5L)); }
+
+// Angle a brought into [0, 2 pi).
+Wide Wrap(Wide a) {
+  Wide w = std::fmod(a, kTwoPi);
+  if (w < 0) w += kTwoPi;
+  return w;
+}
+
+// Distance between two angles around the circle, 0..pi.
+Wide AngleApart(Wide a, Wide b) {
+  const Wide d = Wrap(a - b);
+  return std::min(d, kTwoPi - d);
+}
+
+struct Arc {
+  bool whole = true;
+  Wide start = 0, span = kTwoPi;  // counter-clockwise from start, span in [0, 2 pi]
+  bool Holds(Wide t) const { return whole || Wrap(t - start) <= span; }
+};
+
+// Offsets from the centre, along one axis, that land on the screen on one
+// side of the centre or the other; only those rows and columns are worked
+// out, so a huge circle costs no more than a small one.
+struct Visible {
+  long long centre, size;
+  template <typename F>
+  void ForEach(long long lo, long long hi, F f) const {
+    // Offsets v with centre - v or centre + v in 0..size-1.
+    long long a_lo = std::max(lo, centre - (size - 1)), a_hi = std::min(hi, centre);
+    long long b_lo = std::max(lo, -centre), b_hi = std::min(hi, size - 1 - centre);
+    if (a_lo > a_hi) {
+      a_lo = b_lo;
+      a_hi = b_hi;
+      b_lo = 1;
+      b_hi = 0;
+    }
+    for (long long v = a_lo; v <= a_hi; ++v) f(v);
+    for (long long v = b_lo; v <= b_hi; ++v) {
+      if (v < a_lo || v > a_hi) f(v);
+    }
+  }
+};
+
+// Calls visit(dx, dy, t) for the pixels of the first quarter of the outline,
+// from (rx, 0) to (0, ry), dy counted upward, that can show on the screen
+// once mirrored; the caller mirrors them.
+template <typename Visit>
+void QuarterOutline(long long rx, long long ry, const Visible& cols_shown, const Visible& rows_shown, Visit visit) {
+  if (rx == 0 || ry == 0) {
+    // A flat ellipse is a segment along its one axis; its pixels stand for
+    // the angles at which the curve passes over them.
+    if (rx == 0 && ry == 0) {
+      visit(0, 0, Wide{0});
+    } else if (ry == 0) {
+      cols_shown.ForEach(0, rx, [&](long long x) { visit(x, 0, std::acos(static_cast<Wide>(x) / rx)); });
+    } else {
+      rows_shown.ForEach(0, ry, [&](long long y) { visit(0, y, std::asin(static_cast<Wide>(y) / ry)); });
+    }
+    return;
+  }
+  const Wide a = static_cast<Wide>(rx), b = static_cast<Wide>(ry);
+  auto steep_x = [&](long long y) {
+    const Wide s = static_cast<Wide>(y) / b;
+    return NearestUp(a * std::sqrt(std::max(Wide{0}, 1 - s * s)));
+  };
+  auto flat_y = [&](long long x) {
+    const Wide s = static_cast<Wide>(x) / a;
+    return NearestUp(b * std::sqrt(std::max(Wide{0}, 1 - s * s)));
+  };
+  const Wide diagonal = std::sqrt(a * a + b * b);
+  const long long rows = static_cast<long long>(Floor(b * b / diagonal));  // steep part: rows 0..rows
+  const long long cols = static_cast<long long>(Floor(a * a / diagonal));  // flat part: columns 0..cols
+
+  rows_shown.ForEach(0, rows, [&](long long y) {
+    visit(steep_x(y), y, std::asin(std::min(Wide{1}, static_cast<Wide>(y) / b)));
+  });
+  // Join the steep part to the flat part: the flat part starts at column
+  // `cols`, at or left of and at or above the last steep pixel.
+  const long long last_x = steep_x(rows), join_y = flat_y(cols);
+  const long long gap_x = last_x - cols, gap_y = join_y - rows;
+  const long long gap = std::max(gap_x, gap_y);
+  for (long long k = 1; k < gap; ++k) {
+    // In-between pixels of the join, as the straight segment has them.
+    const long long x = last_x - (gap_x * k * 2 + gap) / (2 * gap);
+    const long long y = rows + (gap_y * k * 2 + gap) / (2 * gap);
+    visit(x, y, std::atan2(static_cast<Wide>(y) / b, static_cast<Wide>(x) / a));
+  }
+  cols_shown.ForEach(0, cols, [&](long long x) {
+    visit(x, flat_y(x), std::acos(std::min(Wide{1}, static_cast<Wide>(x) / a)));
+  });
+}
+
+}  // namespace
+
+void GraphicsSurface::DrawCircle(Point centre, float r, int colour, std::optional<float> start,
+                                 std::optional<float> end, std::optional<float> aspect) {
+  const Pen at = raster::WorldPoint(screen_.pen, centre);
+  const int attribute = raster::ResolveColour(screen_, colour);
+  screen_.pen = at;
+  screen_.turtle_colour = attribute;
+
+  const Wide ratio = std::fabs(Wide{aspect.value_or(1.0f)});
+  const Wide from = start.value_or(0.0f), to = end.has_value() ? Wide{*end} : kTwoPi;
+  // A negative radius has no circle; non-finite arguments have none either.
+  if (!std::isfinite(r) || r < 0 || !std::isfinite(ratio) || !std::isfinite(from) || !std::isfinite(to)) return;
+
+  const PixelPoint c = WindowToPixel(screen_.window, at.x, at.y);
+  const Window& w = screen_.window;
+  const Wide radius = w.on ? Wide{r} * 639 / (Wide{w.x2} - Wide{w.x1}) : Wide{r};
+  const Wide wide_rx = ratio <= 1 ? radius : radius / ratio;
+  const Wide wide_ry = ratio <= 1 ? radius * ratio : radius;
+  const long long rx = RoundToInt(wide_rx, 0, raster::kCoordLimit);
+  const long long ry = RoundToInt(wide_ry, 0, raster::kCoordLimit);
+
+  Arc arc;
+  if (start.has_value() || end.has_value()) {
+    arc.whole = false;
+    arc.start = Wrap(from);
+    // A whole turn or more (0 to 2 pi, the single-precision 2 pi included) is
+    // the full circle, not an empty arc.
+    arc.span = to - from >= kTwoPi - kTurnSlack ? kTwoPi : Wrap(to - from);
+  }
+
+  // An outline entirely beside the screen is not walked.
+  const long long height = screen_.Height();
+  const bool visible = c.x + rx >= 0 && c.x - rx < kScreenWidth && c.y + ry >= 0 && c.y - ry < height;
+
+  // The outline pixels nearest in angle to the arc's ends, to join them.
+  struct Nearest {
+    Wide apart = 10;
+    long long x = 0, y = 0;
+  };
+  Nearest near_start, near_end;
+  const Wide end_angle = Wrap(arc.start + arc.span);
+  auto consider = [&](Nearest& n, Wide target, Wide t, long long x, long long y) {
+    const Wide apart = AngleApart(t, target);
+    if (apart < n.apart) n = {apart, x, y};
+  };
+  auto plot = [&](long long x, long long y, Wide t) {
+    if (!arc.Holds(t)) return;
+    raster::Put(screen_, c.x + x, c.y - y, attribute);
+  };
+  auto visit = [&](long long dx, long long dy, Wide t) {
+    const long long xs[4] = {dx, -dx, -dx, dx};
+    const long long ys[4] = {dy, dy, -dy, -dy};
+    const Wide ts[4] = {t, kPi - t, kPi + t, kTwoPi - t};
+    for (int q = 0; q < 4; ++q) {
+      const Wide tq = q == 3 && ts[q] >= kTwoPi ? ts[q] - kTwoPi : ts[q];
+      plot(xs[q], ys[q], tq);
+      if (!arc.whole) {
+        consider(near_start, arc.start, tq, xs[q], ys[q]);
+        consider(near_end, end_angle, tq, xs[q], ys[q]);
+      }
+    }
+  };
+  if (visible) QuarterOutline(rx, ry, Visible{c.x, kScreenWidth}, Visible{c.y, height}, visit);
+
+  if (!arc.whole) {
+    const auto ends = {std::pair{arc.start, near_start}, std::pair{end_angle, near_end}};
+    for (const auto& [angle, near] : ends) {
+      const PixelPoint exact{static_cast<int>(c.x + NearestUp(static_cast<Wide>(rx) * std::cos(angle))),
+                             static_cast<int>(c.y - NearestUp(static_cast<Wide>(ry) * std::sin(angle)))};
+      const PixelPoint on_outline{static_cast<int>(c.x + near.x), static_cast<int>(c.y - near.y)};
+      // The end lies within a pixel or two of the outline; an outline pixel
+      // further off (the outline near the end was off the screen) is not
+      // joined.
+      const bool close = near.apart <= kPi && std::abs(on_outline.x - exact.x) <= 2 && std::abs(on_outline.y - exact.y) <= 2;
+      raster::Segment(screen_, exact, close ? on_outline : exact, attribute);
+    }
+  }
+}
+
+}  // namespace foucault
