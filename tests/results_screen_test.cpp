@@ -445,5 +445,29 @@ TEST(ResultsSession, SameTableAfterTheGraphAndAnEmptyScale) {
   EXPECT_EQ(s.Snap("before").rows, s.Snap("after").rows);
 }
 
+TEST(ResultsSession, InputsOutOfTheSingleRangeShowReadably) {
+  // Radii and readings at the ends of the single range and a huge scale:
+  // the table fills with infinities and NaNs, and the screen still holds
+  // every value in its own cell, with nothing scrolled.
+  const Session s = RunSession(ToMenu("200", "1200", "4", "-1", {"3e38", "-3e38", "1e-45", "3e38"},
+                                      {"3e38", "-3e38", "0", "1"}, "3e38") +
+                               "1{snap results}x{snap menu}5");
+  ASSERT_EQ(s.exit_code, 0);
+  EXPECT_EQ(SnapRow(s, "results", 2), kFirstHeaders);
+  EXPECT_EQ(SnapRow(s, "results", 16), kSecondHeaders);
+  for (int r : {1, 3, 8, 13, 14, 15, 17, 22, 28}) EXPECT_EQ(SnapRow(s, "results", r), kBlankRow) << "row " << r;
+  std::string all;
+  for (int r = 1; r <= 30; ++r) all += SnapRow(s, "results", r);
+  EXPECT_NE(all.find("%NAN"), std::string::npos);
+  EXPECT_NE(all.find("%INF"), std::string::npos);
+  EXPECT_NE(all.find("%-INF"), std::string::npos);
+  for (int r : {4, 5, 6, 7, 18, 19, 20, 21})
+    for (int k = 1; k <= 6; ++k) {
+      const std::string cell = SnapRow(s, "results", r).substr(11 * k - 4, 7);
+      EXPECT_NE(cell, std::string(7, ' ')) << "row " << r << " band column " << k;
+    }
+  EXPECT_NE(SnapRow(s, "menu", 3).find("Mainmenu"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace foucault
