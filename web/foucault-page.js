@@ -83,6 +83,22 @@ var Module = (function () {
     return queue.shift();
   }
 
+  // The program's wait for a key: `resolve` goes on with it, at the next key
+  // or after `millis`.
+  let wakeWaiting = null;
+  function waitForKey(resolve, millis) {
+    if (queue.length > 0) {
+      resolve();
+      return;
+    }
+    const timer = setTimeout(() => wakeWaiting && wakeWaiting(), millis);
+    wakeWaiting = () => {
+      clearTimeout(timer);
+      wakeWaiting = null;
+      resolve();
+    };
+  }
+
   function beginWait() {
     state.waiting = true;
     state.waitSerial += 1;
@@ -142,6 +158,7 @@ var Module = (function () {
     event.preventDefault();
     wakeAudio();
     queue.push(code);
+    if (wakeWaiting) wakeWaiting();
   });
   window.addEventListener('resize', applyScale);
   again.addEventListener('click', () => window.location.reload());
@@ -163,7 +180,7 @@ var Module = (function () {
 
   return {
     canvas,
-    foucaultPage: { present, cursor: showCursor, takeKey, beginWait, tone, mode, ended },
+    foucaultPage: { present, cursor: showCursor, takeKey, beginWait, waitForKey, tone, mode, ended },
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
     onRuntimeInitialized: () => { status.hidden = true; },

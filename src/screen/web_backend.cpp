@@ -30,6 +30,12 @@ EM_JS(int, web_take_key, (), { return Module.foucaultPage.takeKey(); });
 // The program now waits for a key (told once per wait, before its first sleep).
 EM_JS(void, web_begin_wait, (), { Module.foucaultPage.beginWait(); });
 
+// Sleeps until a key is queued, or `millis` have passed: the browser runs on
+// meanwhile and the program goes on when the page wakes it.
+EM_ASYNC_JS(void, web_sleep_until_key, (int millis), {
+  await new Promise((resolve) => Module.foucaultPage.waitForKey(resolve, millis));
+});
+
 EM_JS(void, web_tone, (double hz, double ticks, double seconds), {
   Module.foucaultPage.tone(hz, ticks, seconds);
 });
@@ -41,9 +47,9 @@ EM_JS(void, web_ended, (int code), { Module.foucaultPage.ended(code); });
 namespace foucault {
 namespace {
 
-// How often a waiting program looks at the key queue: short enough that a key
-// appears on the screen within a frame, long enough to leave the browser idle.
-constexpr double kKeyPollMillis = 10;
+// A key wakes a waiting program at once; the time limit only makes sure that
+// no lost wake-up can stall it.
+constexpr int kKeyWaitMillis = 1000;
 
 // Palette levels 0..63 to 0..255, rounded to nearest (63 is odd, so no ties).
 std::uint8_t Level255(int level) {
@@ -83,7 +89,7 @@ class WebBackend : public Backend {
         web_begin_wait();
         told = true;
       }
-      emscripten_sleep(kKeyPollMillis);
+      web_sleep_until_key(kKeyWaitMillis);
     }
   }
 
