@@ -25,16 +25,18 @@ var Module = (function () {
   };
   let audio = null;
   let blink = null;
-  let scale = 1;
+  let scale = 1;  // CSS pixels per screen pixel
   let cursorCell = null;  // the cursor's box in frame pixels while shown
 
-  // The largest whole factor that fits beside the key list, so that every
-  // screen pixel becomes a square of whole device pixels.
+  // The largest whole factor of device pixels that fits beside the key list,
+  // so that every screen pixel becomes a square of whole device pixels also
+  // on a display that has more of them than CSS pixels.
   function applyScale() {
     const keysWidth = 240 + 24 + 32;
-    const byWidth = Math.floor((window.innerWidth - keysWidth) / SCREEN_WIDTH);
-    const byHeight = Math.floor((window.innerHeight - 32) / GRAPHICS_HEIGHT);
-    scale = Math.max(1, Math.min(MAX_SCALE, byWidth, byHeight));
+    const ratio = window.devicePixelRatio || 1;
+    const fit = Math.min(((window.innerWidth - keysWidth) * ratio) / SCREEN_WIDTH,
+                         ((window.innerHeight - 32) * ratio) / GRAPHICS_HEIGHT, MAX_SCALE * ratio);
+    scale = Math.max(1, Math.floor(fit)) / ratio;
     canvas.style.width = canvas.width * scale + 'px';
     canvas.style.height = canvas.height * scale + 'px';
     placeCursor();

@@ -284,6 +284,18 @@ test('the worked example in the browser shows the replay\'s screens pixel for pi
     assert.strictEqual((await state()).waitSerial, 1);
     await compare(0);
 
+    // A display with 1.5 device pixels to the CSS pixel: each screen pixel
+    // still covers a whole number of device pixels.
+    const dense = await browser.newPage({ viewport: { width: 1700, height: 1100 }, deviceScaleFactor: 1.5 });
+    await dense.goto(`http://127.0.0.1:${server.address().port}/`);
+    await dense.waitForFunction(() => window.foucault && window.foucault.state.waiting);
+    const devicePixels = await dense.evaluate(() => {
+      const canvas = document.getElementById('screen');
+      return (canvas.getBoundingClientRect().width * window.devicePixelRatio) / canvas.width;
+    });
+    assert.strictEqual(devicePixels, 3);
+    await dense.close();
+
     assert.deepStrictEqual(pageErrors, []);
     const origin = `http://127.0.0.1:${server.address().port}/`;
     assert.deepStrictEqual(fetched.filter((url) => !url.startsWith(origin) && !url.startsWith('data:')), [],
