@@ -570,6 +570,18 @@ TEST(ErrorGraphSession, ReturnsToTheScalePromptBelowTheGraph) {
   EXPECT_EQ(s.Row("again", 11), Pad80("        / .2 "));
 }
 
+TEST(ErrorGraphSession, ProfileThatDoesNotCloseHasNoSummaryAndNoTones) {
+  // Readings of tens of kilometres: the rounding of the running height
+  // leaves the end of the profile more than 0.015 wave from its start.
+  const Session s = RunSession(
+      "x200{Enter}1200{Enter}4{Enter}-1{Enter}40{Enter}65{Enter}85{Enter}100{Enter}"
+      "0{Enter}1e7{Enter}-3e7{Enter}1e7{Enter}1{Enter}{wait}2{snap graph}x{Enter}{wait}5");
+  ASSERT_EQ(s.exit_code, 0);
+  EXPECT_EQ(s.Row("graph", 28), Pad80(""));
+  for (const auto& line : s.log) EXPECT_NE(line.rfind("tone ", 0), 0u) << line;
+  EXPECT_EQ(s.Row("graph", 3), Pad80("    D = mm. 200 "));
+}
+
 TEST(ErrorGraphSession, AwkwardRadiiFinish) {
   struct Case {
     const char* name;
