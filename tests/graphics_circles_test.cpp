@@ -37,6 +37,7 @@ struct CircleCase {
   std::optional<float> aspect;
   int cx, cy, rx, ry;  // expected centre pixel and radii in pixels
 };
+void PrintTo(const CircleCase& c, std::ostream* os) { *os << c.name; }
 
 class GraphicsCircle : public ::testing::TestWithParam<CircleCase> {};
 
@@ -93,6 +94,7 @@ struct ArcCase {
   Pixel from, to;  // the exact end points
   int bulge;       // extreme column on the bulging side; 0: none given
 };
+void PrintTo(const ArcCase& c, std::ostream* os) { *os << c.name; }
 
 class GraphicsArc : public ::testing::TestWithParam<ArcCase> {};
 

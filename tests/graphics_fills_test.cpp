@@ -97,6 +97,7 @@ struct TileCase {
   // Expected colour at (x, y) for x, y in 0..15.
   int (*colour)(int x, int y);
 };
+void PrintTo(const TileCase& c, std::ostream* os) { *os << c.name; }
 
 class GraphicsTile : public ::testing::TestWithParam<TileCase> {};
 

@@ -13,6 +13,7 @@ struct SegmentCase {
   std::string name;
   int x0, y0, x1, y1;
 };
+void PrintTo(const SegmentCase& c, std::ostream* os) { *os << c.name; }
 
 class GraphicsLineShape : public ::testing::TestWithParam<SegmentCase> {};
 
@@ -53,6 +54,7 @@ struct StyleCase {
   int style;
   std::vector<int> drawn;  // offsets along the line, among its first 32 pixels
 };
+void PrintTo(const StyleCase& c, std::ostream* os) { *os << c.name; }
 
 class GraphicsLineStyle : public ::testing::TestWithParam<StyleCase> {};
 

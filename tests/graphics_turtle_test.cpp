@@ -15,6 +15,7 @@ struct TurtleCase {
   std::set<Pixel> drawn;
   Pixel end;
 };
+void PrintTo(const TurtleCase& c, std::ostream* os) { *os << c.name; }
 
 class GraphicsTurtle : public ::testing::TestWithParam<TurtleCase> {};
 

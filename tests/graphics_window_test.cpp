@@ -15,6 +15,7 @@ struct MappingCase {
   float x, y;
   int px, py;
 };
+void PrintTo(const MappingCase& c, std::ostream* os) { *os << c.name; }
 
 class WindowMapping : public ::testing::TestWithParam<MappingCase> {};
 

@@ -25,30 +25,39 @@ namespace foucault {
 
 namespace {
 
-constexpr Wide kTwoPi = 2 * std::numbers::pi_v<long double>;
-constexpr Wide kPi = std::numbers::pi_v<long double>;
+// Angles only choose pixels, so double precision is ample for them.
+using Angle = double;
+constexpr Angle kTwoPi = 2 * std::numbers::pi;
+constexpr Angle kPi = std::numbers::pi;
 // The single-precision 2 pi lies this close to the true one.
-constexpr Wide kTurnSlack = 1e-6L;
+constexpr Angle kTurnSlack = 1e-6;
 
 long long NearestUp(Wide v) { return static_cast<long long>(Floor(v + 0.5L)); }
 
-// Angle a brought into [0, 2 pi).
-Wide Wrap(Wide a) {
-  Wide w = std::fmod(a, kTwoPi);
+// Any angle brought into [0, 2 pi).
+Angle Wrap(Angle a) {
+  Angle w = std::fmod(a, kTwoPi);
   if (w < 0) w += kTwoPi;
   return w;
 }
 
-// Distance between two angles around the circle, 0..pi.
-Wide AngleApart(Wide a, Wide b) {
-  const Wide d = Wrap(a - b);
+// The difference of two angles of [0, 2 pi] brought into [0, 2 pi), cheaply.
+Angle Turned(Angle d) {
+  if (d < 0) d += kTwoPi;
+  if (d >= kTwoPi) d -= kTwoPi;
+  return d;
+}
+
+// Distance between two angles of [0, 2 pi] around the circle, 0..pi.
+Angle AngleApart(Angle a, Angle b) {
+  const Angle d = Turned(a - b);
   return std::min(d, kTwoPi - d);
 }
 
 struct Arc {
   bool whole = true;
-  Wide start = 0, span = kTwoPi;  // counter-clockwise from start, span in [0, 2 pi]
-  bool Holds(Wide t) const { return whole || Wrap(t - start) <= span; }
+  Angle start = 0, span = kTwoPi;  // counter-clockwise from start, span in [0, 2 pi]
+  bool Holds(Angle t) const { return whole || Turned(t - start) <= span; }
 };
 
 // Offsets from the centre, along one axis, that land on the screen on one
@@ -74,20 +83,21 @@ struct Visible {
   }
 };
 
-// Calls visit(dx, dy, t) for the pixels of the first quarter of the outline,
+// Calls visit(dx, dy, angle) for the pixels of the first quarter of the outline,
 // from (rx, 0) to (0, ry), dy counted upward, that can show on the screen
-// once mirrored; the caller mirrors them.
+// once mirrored; the caller mirrors them. angle() gives the pixel's
+// parametric angle, worked out only when an arc asks for it.
 template <typename Visit>
 void QuarterOutline(long long rx, long long ry, const Visible& cols_shown, const Visible& rows_shown, Visit visit) {
   if (rx == 0 || ry == 0) {
     // A flat ellipse is a segment along its one axis; its pixels stand for
     // the angles at which the curve passes over them.
     if (rx == 0 && ry == 0) {
-      visit(0, 0, Wide{0});
+      visit(0, 0, [] { return Angle{0}; });
     } else if (ry == 0) {
-      cols_shown.ForEach(0, rx, [&](long long x) { visit(x, 0, std::acos(static_cast<Wide>(x) / rx)); });
+      cols_shown.ForEach(0, rx, [&](long long x) { visit(x, 0, [&] { return std::acos(static_cast<Angle>(x) / static_cast<Angle>(rx)); }); });
     } else {
-      rows_shown.ForEach(0, ry, [&](long long y) { visit(0, y, std::asin(static_cast<Wide>(y) / ry)); });
+      rows_shown.ForEach(0, ry, [&](long long y) { visit(0, y, [&] { return std::asin(static_cast<Angle>(y) / static_cast<Angle>(ry)); }); });
     }
     return;
   }
@@ -105,7 +115,7 @@ void QuarterOutline(long long rx, long long ry, const Visible& cols_shown, const
   const long long cols = static_cast<long long>(Floor(a * a / diagonal));  // flat part: columns 0..cols
 
   rows_shown.ForEach(0, rows, [&](long long y) {
-    visit(steep_x(y), y, std::asin(std::min(Wide{1}, static_cast<Wide>(y) / b)));
+    visit(steep_x(y), y, [&] { return std::asin(std::min(1.0, static_cast<Angle>(y) / static_cast<Angle>(ry))); });
   });
   // Join the steep part to the flat part: the flat part starts at column
   // `cols`, at or left of and at or above the last steep pixel.
@@ -116,10 +126,10 @@ void QuarterOutline(long long rx, long long ry, const Visible& cols_shown, const
     // In-between pixels of the join, as the straight segment has them.
     const long long x = last_x - (gap_x * k * 2 + gap) / (2 * gap);
     const long long y = rows + (gap_y * k * 2 + gap) / (2 * gap);
-    visit(x, y, std::atan2(static_cast<Wide>(y) / b, static_cast<Wide>(x) / a));
+    visit(x, y, [&] { return std::atan2(static_cast<Angle>(y) / static_cast<Angle>(ry), static_cast<Angle>(x) / static_cast<Angle>(rx)); });
   }
   cols_shown.ForEach(0, cols, [&](long long x) {
-    visit(x, flat_y(x), std::acos(std::min(Wide{1}, static_cast<Wide>(x) / a)));
+    visit(x, flat_y(x), [&] { return std::acos(std::min(1.0, static_cast<Angle>(x) / static_cast<Angle>(rx))); });
   });
 }
 
@@ -133,7 +143,7 @@ void GraphicsSurface::DrawCircle(Point centre, float r, int colour, std::optiona
   screen_.turtle_colour = attribute;
 
   const Wide ratio = std::fabs(Wide{aspect.value_or(1.0f)});
-  const Wide from = start.value_or(0.0f), to = end.has_value() ? Wide{*end} : kTwoPi;
+  const Angle from = start.value_or(0.0f), to = end.has_value() ? Angle{*end} : kTwoPi;
   // A negative radius has no circle; non-finite arguments have none either.
   if (!std::isfinite(r) || r < 0 || !std::isfinite(ratio) || !std::isfinite(from) || !std::isfinite(to)) return;
 
@@ -160,30 +170,29 @@ void GraphicsSurface::DrawCircle(Point centre, float r, int colour, std::optiona
 
   // The outline pixels nearest in angle to the arc's ends, to join them.
   struct Nearest {
-    Wide apart = 10;
+    Angle apart = 10;
     long long x = 0, y = 0;
   };
   Nearest near_start, near_end;
-  const Wide end_angle = Wrap(arc.start + arc.span);
-  auto consider = [&](Nearest& n, Wide target, Wide t, long long x, long long y) {
-    const Wide apart = AngleApart(t, target);
+  const Angle end_angle = Wrap(arc.start + arc.span);
+  auto consider = [&](Nearest& n, Angle target, Angle t, long long x, long long y) {
+    const Angle apart = AngleApart(t, target);
     if (apart < n.apart) n = {apart, x, y};
   };
-  auto plot = [&](long long x, long long y, Wide t) {
-    if (!arc.Holds(t)) return;
-    raster::Put(screen_, c.x + x, c.y - y, attribute);
-  };
-  auto visit = [&](long long dx, long long dy, Wide t) {
+  auto visit = [&](long long dx, long long dy, auto angle) {
     const long long xs[4] = {dx, -dx, -dx, dx};
     const long long ys[4] = {dy, dy, -dy, -dy};
-    const Wide ts[4] = {t, kPi - t, kPi + t, kTwoPi - t};
+    if (arc.whole) {
+      for (int q = 0; q < 4; ++q) raster::Put(screen_, c.x + xs[q], c.y - ys[q], attribute);
+      return;
+    }
+    const Angle t = angle();
+    const Angle ts[4] = {t, kPi - t, kPi + t, kTwoPi - t};
     for (int q = 0; q < 4; ++q) {
-      const Wide tq = q == 3 && ts[q] >= kTwoPi ? ts[q] - kTwoPi : ts[q];
-      plot(xs[q], ys[q], tq);
-      if (!arc.whole) {
-        consider(near_start, arc.start, tq, xs[q], ys[q]);
-        consider(near_end, end_angle, tq, xs[q], ys[q]);
-      }
+      const Angle tq = q == 3 && ts[q] >= kTwoPi ? ts[q] - kTwoPi : ts[q];
+      if (arc.Holds(tq)) raster::Put(screen_, c.x + xs[q], c.y - ys[q], attribute);
+      consider(near_start, arc.start, tq, xs[q], ys[q]);
+      consider(near_end, end_angle, tq, xs[q], ys[q]);
     }
   };
   if (visible) QuarterOutline(rx, ry, Visible{c.x, kScreenWidth}, Visible{c.y, height}, visit);

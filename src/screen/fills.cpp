@@ -2,9 +2,10 @@
 //
 // One scanline walker finds the 4-connected area of pixels that are not the
 // border colour around the start point and asks a painter what goes on each
-// pixel. A visited map, not the colours on the screen, tells which pixels are
-// done: a pattern may paint pixels in the colour the area already has, or in
-// the border colour, and the walk still ends and still covers the whole area.
+// pixel. A record of the pixels painted, not the colours on the screen,
+// tells which pixels are done: a pattern may paint pixels in the colour the
+// area already has, or in the border colour, and the walk still ends and
+// still covers the whole area.
 // Every pixel is looked at a small fixed number of times.
 #include <algorithm>
 #include <cstdint>
@@ -26,35 +27,47 @@ void WalkArea(ScreenState& screen, PixelPoint seed, int border, Painter paint) {
   if (!raster::OnScreen(screen, seed.x, seed.y)) return;
   if (raster::Get(screen, seed.x, seed.y) == border) return;
 
-  std::vector<std::uint8_t> visited(static_cast<std::size_t>(kScreenWidth) * static_cast<std::size_t>(height), 0);
-  auto index = [](int x, int y) { return static_cast<std::size_t>(y) * kScreenWidth + static_cast<std::size_t>(x); };
-  // Open: not yet painted and not border. Painted pixels are always visited,
-  // so the colour looked at here is the one the area had before the fill.
-  auto open = [&](int x, int y) { return !visited[index(x, y)] && raster::Get(screen, x, y) != border; };
+  // Painted pixels are stamped with this fill's number, so the colour looked
+  // at for an unstamped pixel is the one it had before the fill. The stamps
+  // are kept from fill to fill, so that a fill costs its area and not a
+  // clearing of the whole screen.
+  thread_local std::vector<std::uint32_t> stamps;
+  thread_local std::uint32_t fill_number = 0;
+  if (stamps.empty() || ++fill_number == 0) {
+    stamps.assign(static_cast<std::size_t>(kScreenWidth) * kGraphicsHeight, 0);
+    fill_number = 1;
+  }
+  std::uint32_t* const stamp = stamps.data();
+  std::uint8_t* const pixels = screen.pixels.data();
+  const std::uint32_t number = fill_number;
+  const auto edge = static_cast<std::uint8_t>(border);
+  auto open = [=](std::size_t i) { return stamp[i] != number && pixels[i] != edge; };
 
   std::vector<PixelPoint> seeds{seed};
   while (!seeds.empty()) {
     const PixelPoint s = seeds.back();
     seeds.pop_back();
-    if (!open(s.x, s.y)) continue;
+    const std::size_t row = static_cast<std::size_t>(s.y) * kScreenWidth;
+    if (!open(row + static_cast<std::size_t>(s.x))) continue;
     int left = s.x, right = s.x;
-    while (left > 0 && open(left - 1, s.y)) --left;
-    while (right < kScreenWidth - 1 && open(right + 1, s.y)) ++right;
+    while (left > 0 && open(row + static_cast<std::size_t>(left - 1))) --left;
+    while (right < kScreenWidth - 1 && open(row + static_cast<std::size_t>(right + 1))) ++right;
     for (int x = left; x <= right; ++x) {
-      visited[index(x, s.y)] = 1;
-      raster::Put(screen, x, s.y, paint(x, s.y));
+      stamp[row + static_cast<std::size_t>(x)] = number;
+      pixels[row + static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(paint(x, s.y) & 15);
     }
     // One seed for each run of open pixels in the rows above and below.
     for (const int y : {s.y - 1, s.y + 1}) {
       if (y < 0 || y >= height) continue;
+      const std::size_t next = static_cast<std::size_t>(y) * kScreenWidth;
       int x = left;
       while (x <= right) {
-        if (!open(x, y)) {
+        if (!open(next + static_cast<std::size_t>(x))) {
           ++x;
           continue;
         }
         seeds.push_back({x, y});
-        while (x <= right && open(x, y)) ++x;
+        while (x <= right && open(next + static_cast<std::size_t>(x))) ++x;
       }
     }
   }
@@ -81,15 +94,19 @@ void GraphicsSurface::FillTile(Point p, std::string_view tile, int border) {
   std::vector<std::uint8_t> bytes(rows * kTileRowBytes, 0);
   std::copy_n(tile.begin(), std::min(tile.size(), bytes.size()), bytes.begin());
 
+  // The colour of each of the 8 pixels of each row, from its plane bytes.
+  std::vector<std::uint8_t> colours(rows * 8, 0);
+  for (std::size_t row = 0; row < rows; ++row) {
+    for (int x = 0; x < 8; ++x) {
+      for (std::size_t plane = 0; plane < kTileRowBytes; ++plane) {
+        colours[row * 8 + static_cast<std::size_t>(x)] |=
+            static_cast<std::uint8_t>(((bytes[row * kTileRowBytes + plane] >> (7 - x)) & 1) << plane);
+      }
+    }
+  }
   const int edge = raster::ResolveColour(screen_, border);
   WalkArea(screen_, WindowToPixel(screen_.window, at.x, at.y), edge, [&](int x, int y) {
-    const std::size_t row = static_cast<std::size_t>(y) % rows;
-    const int bit = 7 - x % 8;
-    int attribute = 0;
-    for (std::size_t plane = 0; plane < kTileRowBytes; ++plane) {
-      attribute |= ((bytes[row * kTileRowBytes + plane] >> bit) & 1) << plane;
-    }
-    return attribute;
+    return colours[static_cast<std::size_t>(y) % rows * 8 + static_cast<std::size_t>(x % 8)];
   });
 }
 

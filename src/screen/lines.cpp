@@ -103,8 +103,9 @@ void GraphicsSurface::DrawLine(std::optional<Point> from, Point to, int colour, 
     case LineKind::FilledBox: {
       const int x0 = std::max(std::min(a.x, b.x), 0), x1 = std::min(std::max(a.x, b.x), kScreenWidth - 1);
       const int y0 = std::max(std::min(a.y, b.y), 0), y1 = std::min(std::max(a.y, b.y), screen_.Height() - 1);
-      for (int y = y0; y <= y1; ++y) {
-        for (int x = x0; x <= x1; ++x) raster::Put(screen_, x, y, attribute);
+      for (int y = y0; x0 <= x1 && y <= y1; ++y) {
+        const auto row = screen_.pixels.begin() + static_cast<std::ptrdiff_t>(y) * kScreenWidth;
+        std::fill(row + x0, row + x1 + 1, static_cast<std::uint8_t>(attribute));
       }
       break;
     }
