@@ -77,8 +77,9 @@ bool MakeOutputFolder(const fs::path& outdir, std::string& error) {
     if (p == p.parent_path()) break;
   }
   for (std::size_t i = missing.size(); i-- > 0;) {
-    if (!fs::create_directory(missing[i], ec) && !fs::is_directory(missing[i])) {
-      error = "cannot create the output folder " + missing[i].string() + ": " + ec.message();
+    std::error_code made_ec, check_ec;
+    if (!fs::create_directory(missing[i], made_ec) && !fs::is_directory(missing[i], check_ec)) {
+      error = "cannot create the output folder " + missing[i].string() + ": " + made_ec.message();
       for (std::size_t made = i + 1; made < missing.size(); ++made) fs::remove(missing[made], ec);
       return false;
     }
