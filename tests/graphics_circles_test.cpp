@@ -75,17 +75,16 @@ TEST_P(GraphicsCircle, OutlineHasItsRadiiAndCloses) {
 
 INSTANTIATE_TEST_SUITE_P(
     Graphics, GraphicsCircle,
-    ::testing::Values(
-        CircleCase{"CircleInPixels", Win::None, 320, 200, 150, std::nullopt, 320, 200, 150, 150},
-        // 150 x units of the entry window are 149.77 pixels.
-        CircleCase{"FlatEllipseInEntryWindow", Win::Entry, 320, 200, 150, 0.5f, 320, 249, 150, 75},
-        CircleCase{"TallEllipseRadiusIsVertical", Win::None, 320, 240, 100, 2.0f, 320, 240, 50, 100},
-        // 10 x units of the plot window are 25.06 pixels.
-        CircleCase{"RadiusScaledByWindowX", Win::Plot, 127.5f, 80, 10, std::nullopt, 320, 229, 25, 25},
-        CircleCase{"SmallOddEllipse", Win::None, 100, 100, 7, 0.4f, 100, 100, 7, 3},
-        CircleCase{"RadiusOne", Win::None, 10, 10, 1, std::nullopt, 10, 10, 1, 1},
-        CircleCase{"AspectZeroIsASegment", Win::None, 320, 240, 20, 0.0f, 320, 240, 20, 0},
-        CircleCase{"RadiusZeroIsAPoint", Win::None, 50, 60, 0, std::nullopt, 50, 60, 0, 0}),
+    ::testing::Values(CircleCase{"CircleInPixels", Win::None, 320, 200, 150, std::nullopt, 320, 200, 150, 150},
+                      // 150 x units of the entry window are 149.77 pixels.
+                      CircleCase{"FlatEllipseInEntryWindow", Win::Entry, 320, 200, 150, 0.5f, 320, 249, 150, 75},
+                      CircleCase{"TallEllipseRadiusIsVertical", Win::None, 320, 240, 100, 2.0f, 320, 240, 50, 100},
+                      // 10 x units of the plot window are 25.06 pixels.
+                      CircleCase{"RadiusScaledByWindowX", Win::Plot, 127.5f, 80, 10, std::nullopt, 320, 229, 25, 25},
+                      CircleCase{"SmallOddEllipse", Win::None, 100, 100, 7, 0.4f, 100, 100, 7, 3},
+                      CircleCase{"RadiusOne", Win::None, 10, 10, 1, std::nullopt, 10, 10, 1, 1},
+                      CircleCase{"AspectZeroIsASegment", Win::None, 320, 240, 20, 0.0f, 320, 240, 20, 0},
+                      CircleCase{"RadiusZeroIsAPoint", Win::None, 50, 60, 0, std::nullopt, 50, 60, 0, 0}),
     [](const auto& info) { return info.param.name; });
 
 struct ArcCase {

@@ -11,7 +11,9 @@ namespace foucault::testing {
 
 using Pixel = std::pair<int, int>;  // (x, y)
 
-inline int PixelAt(const ScreenState& s, int x, int y) { return s.pixels[static_cast<std::size_t>(y) * kScreenWidth + x]; }
+inline int PixelAt(const ScreenState& s, int x, int y) {
+  return s.pixels[static_cast<std::size_t>(y) * kScreenWidth + x];
+}
 
 // Every pixel of the given attribute.
 inline std::set<Pixel> PixelsOf(const ScreenState& s, int attribute) {

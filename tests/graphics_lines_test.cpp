@@ -39,15 +39,13 @@ TEST_P(GraphicsLineShape, CoversTheIdealLineOnePixelPerStep) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Graphics, GraphicsLineShape,
-                         ::testing::Values(SegmentCase{"Horizontal", 10, 20, 300, 20},
-                                           SegmentCase{"HorizontalLeftward", 300, 20, 10, 20},
-                                           SegmentCase{"Vertical", 35, 160, 35, 178},
-                                           SegmentCase{"Diagonal", 0, 0, 100, 100},
-                                           SegmentCase{"ShallowUpward", 260, 200, 353, 250},
-                                           SegmentCase{"SteepBackward", 400, 400, 390, 100},
-                                           SegmentCase{"SinglePixel", 7, 7, 7, 7}),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Graphics, GraphicsLineShape,
+    ::testing::Values(SegmentCase{"Horizontal", 10, 20, 300, 20}, SegmentCase{"HorizontalLeftward", 300, 20, 10, 20},
+                      SegmentCase{"Vertical", 35, 160, 35, 178}, SegmentCase{"Diagonal", 0, 0, 100, 100},
+                      SegmentCase{"ShallowUpward", 260, 200, 353, 250},
+                      SegmentCase{"SteepBackward", 400, 400, 390, 100}, SegmentCase{"SinglePixel", 7, 7, 7, 7}),
+    [](const auto& info) { return info.param.name; });
 
 struct StyleCase {
   std::string name;
@@ -79,8 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
     Graphics, GraphicsLineStyle,
     ::testing::Values(StyleCase{"SolidMinusOne", -1, Every(0, 1)}, StyleCase{"SolidAllBits", 0xFFFF, Every(0, 1)},
                       // 21845 is 0101...: the first pixel is left out.
-                      StyleCase{"EveryOtherPixel", 21845, Every(1, 2)},
-                      StyleCase{"TopBitOnly", 0x8000, {0, 16}},
+                      StyleCase{"EveryOtherPixel", 21845, Every(1, 2)}, StyleCase{"TopBitOnly", 0x8000, {0, 16}},
                       StyleCase{"LowBitOnly", 0x0001, {15, 31}},
                       StyleCase{"HalfDashes", 0xFF00, {0, 1, 2, 3, 4, 5, 6, 7, 16, 17, 18, 19, 20, 21, 22, 23}},
                       StyleCase{"NoBits", 0, {}}),

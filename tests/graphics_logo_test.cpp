@@ -12,7 +12,8 @@ namespace foucault::testing {
 namespace {
 
 void DrawEmblemOutline(GraphicsSurface& gfx) {
-  for (int k = 1; k <= 12; ++k) gfx.DrawLine(At(4 * k + 267, 150), At(4 * k + 271, 250), k, kSolid, LineKind::FilledBox);
+  for (int k = 1; k <= 12; ++k)
+    gfx.DrawLine(At(4 * k + 267, 150), At(4 * k + 271, 250), k, kSolid, LineKind::FilledBox);
   struct ArcRow {
     float r;
     int colour;

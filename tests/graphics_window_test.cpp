@@ -30,19 +30,18 @@ TEST_P(WindowMapping, MapsWorldPointToPixel) {
 
 INSTANTIATE_TEST_SUITE_P(
     Graphics, WindowMapping,
-    ::testing::Values(
-        MappingCase{"DownwardTopLeft", 0, 430, 640, -50, true, 0, -50, 0, 0},
-        MappingCase{"DownwardBottomRight", 0, 430, 640, -50, true, 640, 430, 639, 479},
-        // 320 * 639 / 640 = 319.5 exactly: the tie goes to the even 320.
-        MappingCase{"EntryCentreTieToEven", 0, 430, 640, -50, true, 320, 200, 320, 249},
-        MappingCase{"EntryLogoCorner", 0, 430, 640, -50, true, 170, 0, 170, 50},
-        MappingCase{"EndsGivenInEitherOrder", 640, -50, 0, 430, true, 170, 0, 170, 50},
-        MappingCase{"UpwardZeroLine", 0, -24, 255, 175, false, 0, 80, 0, 229},
-        MappingCase{"UpwardTopGridLine", 0, -24, 255, 175, false, 0, 120, 0, 132},
-        MappingCase{"UpwardBottomGridLine", 0, -24, 255, 175, false, 0, 0, 0, 421},
-        MappingCase{"UpwardTopOfZoneLines", 0, -24, 255, 175, false, 0, 160, 0, 36},
-        MappingCase{"UpwardRightEdge", 0, -24, 255, 175, false, 255, 80, 639, 229},
-        MappingCase{"BeyondTheWindowIsNotClamped", 0, -24, 255, 175, false, 256, -24, 642, 479}),
+    ::testing::Values(MappingCase{"DownwardTopLeft", 0, 430, 640, -50, true, 0, -50, 0, 0},
+                      MappingCase{"DownwardBottomRight", 0, 430, 640, -50, true, 640, 430, 639, 479},
+                      // 320 * 639 / 640 = 319.5 exactly: the tie goes to the even 320.
+                      MappingCase{"EntryCentreTieToEven", 0, 430, 640, -50, true, 320, 200, 320, 249},
+                      MappingCase{"EntryLogoCorner", 0, 430, 640, -50, true, 170, 0, 170, 50},
+                      MappingCase{"EndsGivenInEitherOrder", 640, -50, 0, 430, true, 170, 0, 170, 50},
+                      MappingCase{"UpwardZeroLine", 0, -24, 255, 175, false, 0, 80, 0, 229},
+                      MappingCase{"UpwardTopGridLine", 0, -24, 255, 175, false, 0, 120, 0, 132},
+                      MappingCase{"UpwardBottomGridLine", 0, -24, 255, 175, false, 0, 0, 0, 421},
+                      MappingCase{"UpwardTopOfZoneLines", 0, -24, 255, 175, false, 0, 160, 0, 36},
+                      MappingCase{"UpwardRightEdge", 0, -24, 255, 175, false, 255, 80, 639, 229},
+                      MappingCase{"BeyondTheWindowIsNotClamped", 0, -24, 255, 175, false, 256, -24, 642, 479}),
     [](const auto& info) { return info.param.name; });
 
 TEST(GraphicsWindow, WithoutWindowRoundsTiesToEven) {

@@ -95,9 +95,13 @@ void QuarterOutline(long long rx, long long ry, const Visible& cols_shown, const
     if (rx == 0 && ry == 0) {
       visit(0, 0, [] { return Angle{0}; });
     } else if (ry == 0) {
-      cols_shown.ForEach(0, rx, [&](long long x) { visit(x, 0, [&] { return std::acos(static_cast<Angle>(x) / static_cast<Angle>(rx)); }); });
+      cols_shown.ForEach(0, rx, [&](long long x) {
+        visit(x, 0, [&] { return std::acos(static_cast<Angle>(x) / static_cast<Angle>(rx)); });
+      });
     } else {
-      rows_shown.ForEach(0, ry, [&](long long y) { visit(0, y, [&] { return std::asin(static_cast<Angle>(y) / static_cast<Angle>(ry)); }); });
+      rows_shown.ForEach(0, ry, [&](long long y) {
+        visit(0, y, [&] { return std::asin(static_cast<Angle>(y) / static_cast<Angle>(ry)); });
+      });
     }
     return;
   }
@@ -126,7 +130,9 @@ void QuarterOutline(long long rx, long long ry, const Visible& cols_shown, const
     // In-between pixels of the join, as the straight segment has them.
     const long long x = last_x - (gap_x * k * 2 + gap) / (2 * gap);
     const long long y = rows + (gap_y * k * 2 + gap) / (2 * gap);
-    visit(x, y, [&] { return std::atan2(static_cast<Angle>(y) / static_cast<Angle>(ry), static_cast<Angle>(x) / static_cast<Angle>(rx)); });
+    visit(x, y, [&] {
+      return std::atan2(static_cast<Angle>(y) / static_cast<Angle>(ry), static_cast<Angle>(x) / static_cast<Angle>(rx));
+    });
   }
   cols_shown.ForEach(0, cols, [&](long long x) {
     visit(x, flat_y(x), [&] { return std::acos(std::min(1.0, static_cast<Angle>(x) / static_cast<Angle>(rx))); });
@@ -206,7 +212,8 @@ void GraphicsSurface::DrawCircle(Point centre, float r, int colour, std::optiona
       // The end lies within a pixel or two of the outline; an outline pixel
       // further off (the outline near the end was off the screen) is not
       // joined.
-      const bool close = near.apart <= kPi && std::abs(on_outline.x - exact.x) <= 2 && std::abs(on_outline.y - exact.y) <= 2;
+      const bool close =
+          near.apart <= kPi && std::abs(on_outline.x - exact.x) <= 2 && std::abs(on_outline.y - exact.y) <= 2;
       raster::Segment(screen_, exact, close ? on_outline : exact, attribute);
     }
   }

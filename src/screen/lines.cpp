@@ -13,9 +13,7 @@ namespace {
 // The pixel of step i along the minor axis: the nearest whole number to
 // i * minor / major, halves going away from the start. Closed form of the
 // usual incremental walk, so that a clipped segment can start anywhere.
-long long MinorOffset(long long i, long long minor, long long major) {
-  return (2 * i * minor + major) / (2 * major);
-}
+long long MinorOffset(long long i, long long minor, long long major) { return (2 * i * minor + major) / (2 * major); }
 
 // The largest i in [lo, hi] with MinorOffset(i) <= limit, or lo - 1.
 long long LastAtMost(long long lo, long long hi, long long limit, long long minor, long long major) {

@@ -47,7 +47,6 @@ Pen PixelToWindow(const Window& window, long long px, long long py);
 // mask read from its top bit along the segment, starting at a; only pixels
 // whose bit is set are drawn. Off-screen parts are skipped without walking
 // them.
-void Segment(ScreenState& screen, PixelPoint a, PixelPoint b, int attribute,
-             std::uint16_t style = 0xFFFF);
+void Segment(ScreenState& screen, PixelPoint a, PixelPoint b, int attribute, std::uint16_t style = 0xFFFF);
 
 }  // namespace foucault::raster

@@ -58,10 +58,12 @@ struct Direction {
   char command;
   int dx, dy;
 };
-constexpr Direction kDirections[] = {{'U', 0, -1}, {'D', 0, 1},  {'L', -1, 0}, {'R', 1, 0},
-                                     {'E', 1, -1}, {'F', 1, 1},  {'G', -1, 1}, {'H', -1, -1}};
+constexpr Direction kDirections[] = {{'U', 0, -1}, {'D', 0, 1}, {'L', -1, 0}, {'R', 1, 0},
+                                     {'E', 1, -1}, {'F', 1, 1}, {'G', -1, 1}, {'H', -1, -1}};
 
-long long Hold(long long v) { return std::clamp(v, -static_cast<long long>(raster::kCoordLimit), static_cast<long long>(raster::kCoordLimit)); }
+long long Hold(long long v) {
+  return std::clamp(v, -static_cast<long long>(raster::kCoordLimit), static_cast<long long>(raster::kCoordLimit));
+}
 
 }  // namespace
 
