@@ -35,6 +35,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // 320 * 639 / 640 = 319.5 exactly: the tie goes to the even 320.
                       MappingCase{"EntryCentreTieToEven", 0, 430, 640, -50, true, 320, 200, 320, 249},
                       MappingCase{"EntryLogoCorner", 0, 430, 640, -50, true, 170, 0, 170, 50},
+                      // Half a pixel per unit: 320.5 goes down to 320, 1.5 up to 2.
+                      MappingCase{"TiesGoToTheEvenPixel", 0, 0, 1278, 958, true, 641, 3, 320, 2},
                       MappingCase{"EndsGivenInEitherOrder", 640, -50, 0, 430, true, 170, 0, 170, 50},
                       MappingCase{"UpwardZeroLine", 0, -24, 255, 175, false, 0, 80, 0, 229},
                       MappingCase{"UpwardTopGridLine", 0, -24, 255, 175, false, 0, 120, 0, 132},
