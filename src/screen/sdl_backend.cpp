@@ -275,6 +275,8 @@ class SdlBackend final : public Backend {
       got = SDL_WaitEvent(&event);
     }
     if (got) Handle(event);
+    // A failing event queue must not turn the wait into a spin.
+    else if (!wake) SDL_Delay(10);
     const std::uint64_t now = NowMicros();
     if (speaker_) speaker_->Idle(now);
     if (cursor_visible_ && now >= next_blink_) {
