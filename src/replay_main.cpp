@@ -105,6 +105,10 @@ int main(int argc, char** argv) {
   if (!ReadScript(argv[1], text, error)) return Fail(error);
   std::vector<foucault::ScriptItem> script;
   if (!foucault::ParseScript(text, script, error)) return Fail(error);
+  // log.txt is the event log: a snapshot of that name would write over it.
+  for (const auto& item : script)
+    if (item.kind == foucault::ScriptItem::Kind::Snap && item.name == "log")
+      return Fail("the snapshot name \"log\" is taken by the event log, log.txt");
 
   const fs::path outdir = argv[2];
   if (outdir.empty()) return Fail("the output folder name is empty");

@@ -195,6 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
         UnusableCase{"SnapNameDotDot", "{snap ..}", "", "bad snapshot name"},
         UnusableCase{"SnapNameEmpty", "{snap }", "", "bad snapshot name"},
         UnusableCase{"SnapNameWithBlank", "{snap x y}", "", "bad snapshot name"},
+        UnusableCase{"SnapNamedLikeTheLog", "{snap log}", "", "taken by the event log"},
         UnusableCase{"BadSnapAfterGoodOnes", "{snap ok}x{snap no!}", "", "bad snapshot name"},
         UnusableCase{"MissingScript", "", "@/script-none @/out", "cannot read the script"},
         UnusableCase{"ScriptIsAFolder", "", "@ @/out", "cannot read the script"},
