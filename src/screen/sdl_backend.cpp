@@ -294,8 +294,8 @@ class SdlBackend final : public Backend {
       case SDL_WINDOWEVENT:
         switch (event.window.event) {
           case SDL_WINDOWEVENT_CLOSE: quit_ = true; break;
+          // Every change of size comes as SIZE_CHANGED; the surface is new then.
           case SDL_WINDOWEVENT_SIZE_CHANGED:
-          case SDL_WINDOWEVENT_RESIZED:
           case SDL_WINDOWEVENT_RESTORED:
           case SDL_WINDOWEVENT_MAXIMIZED:
           case SDL_WINDOWEVENT_SHOWN:
@@ -307,9 +307,6 @@ class SdlBackend final : public Backend {
             break;
           default: break;
         }
-        break;
-      case SDL_RENDER_DEVICE_RESET:
-        RedrawAll();
         break;
       case SDL_KEYDOWN: {
         const SDL_Keysym& sym = event.key.keysym;
