@@ -5,19 +5,13 @@
 
 namespace foucault {
 
-namespace {
-
-int Level255(int level) { return (level * 255 + 31) / 63; }  // round(level * 255 / 63)
-
-}  // namespace
-
 std::vector<std::uint8_t> SnapshotRgb(const Snapshot& snapshot) {
   std::vector<std::uint8_t> rgb(static_cast<std::size_t>(snapshot.width) * snapshot.height * 3);
   for (std::size_t i = 0; i < snapshot.pixels.size() && i * 3 + 2 < rgb.size(); ++i) {
     const PackedColour c = snapshot.palette[snapshot.pixels[i] & 15];
-    rgb[i * 3] = static_cast<std::uint8_t>(Level255(RedLevel(c)));
-    rgb[i * 3 + 1] = static_cast<std::uint8_t>(Level255(GreenLevel(c)));
-    rgb[i * 3 + 2] = static_cast<std::uint8_t>(Level255(BlueLevel(c)));
+    rgb[i * 3] = LevelToByte(RedLevel(c));
+    rgb[i * 3 + 1] = LevelToByte(GreenLevel(c));
+    rgb[i * 3 + 2] = LevelToByte(BlueLevel(c));
   }
   return rgb;
 }

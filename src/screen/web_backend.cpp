@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "screen/font.hpp"
+#include "screen/snapshot.hpp"
 
 // The page's side of each call is in web/foucault-page.js, reached through
 // Module.foucaultPage; these bodies only pass the numbers along.
@@ -51,12 +52,6 @@ namespace {
 // no lost wake-up can stall it.
 constexpr int kKeyWaitMillis = 1000;
 
-// Palette levels 0..63 to 0..255, rounded to nearest (63 is odd, so no ties).
-std::uint8_t Level255(int level) {
-  const int scaled = (level * 255 + 31) / 63;
-  return static_cast<std::uint8_t>(std::clamp(scaled, 0, 255));
-}
-
 class WebBackend : public Backend {
  public:
   void Present(const ScreenState& screen) override {
@@ -65,7 +60,7 @@ class WebBackend : public Backend {
     std::array<std::array<std::uint8_t, 3>, 16> rgb{};
     for (std::size_t i = 0; i < rgb.size(); ++i) {
       const PackedColour c = screen.palette[i];
-      rgb[i] = {Level255(RedLevel(c)), Level255(GreenLevel(c)), Level255(BlueLevel(c))};
+      rgb[i] = {LevelToByte(RedLevel(c)), LevelToByte(GreenLevel(c)), LevelToByte(BlueLevel(c))};
     }
     const std::size_t count = static_cast<std::size_t>(kScreenWidth) * height;
     for (std::size_t p = 0; p < count; ++p) {
