@@ -1,18 +1,45 @@
 #!/usr/bin/env bash
-# Builds the Debian package, unpacks it into a scratch root and replays a
-# short session with the installed replay tool.
+# Builds the Debian package, unpacks it into a scratch root, checks its files
+# and replays a short session with the installed replay tool: the worked
+# example from the title to the graph and out through choice 5.
+# Uses build/ (or $BUILD_DIR), which scripts/build.sh has made.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-(cd build && cpack -G DEB >/dev/null)
-deb=$(ls -t build/foucault_*.deb | head -1)
+dir=${BUILD_DIR:-build}
+rm -f "$dir"/foucault_*.deb
+(cd "$dir" && cpack -G DEB >/dev/null)
+deb=$(ls "$dir"/foucault_*.deb)
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 dpkg-deb -x "$deb" "$root"
-for f in usr/bin/foucault usr/bin/foucault-replay usr/share/applications/foucault.desktop usr/share/pixmaps/foucault.png; do
-  [ -e "$root/$f" ] || { echo "package lacks /$f"; exit 1; }
+
+fail() { echo "package test: $*"; exit 1; }
+
+for f in usr/bin/foucault usr/bin/foucault-replay usr/share/applications/foucault.desktop \
+         usr/share/pixmaps/foucault.png usr/share/icons/hicolor/256x256/apps/foucault.png; do
+  [ -s "$root/$f" ] || fail "package lacks /$f"
 done
-printf 'x{wait}' | "$root/usr/bin/foucault-replay" - "$root/out" && code=0 || code=$?
-[ "$code" -eq 3 ] || { echo "installed foucault-replay exited $code, expected 3"; exit 1; }
-grep -qx "end of script" "$root/out/log.txt"
-"$root/usr/bin/foucault-replay" --version
+for f in usr/bin/foucault usr/bin/foucault-replay; do
+  [ -x "$root/$f" ] || fail "/$f is not executable"
+done
+file "$root/usr/share/icons/hicolor/256x256/apps/foucault.png" | grep -q "256 x 256" ||
+  fail "the theme icon is not 256 x 256"
+if command -v desktop-file-validate >/dev/null; then
+  desktop-file-validate "$root/usr/share/applications/foucault.desktop" || fail "the desktop entry is not valid"
+fi
+grep -qx "Exec=foucault" "$root/usr/share/applications/foucault.desktop" || fail "the desktop entry does not start foucault"
+
+# The package, the tool and the title all name one version.
+version=$(dpkg-deb -f "$deb" Version)
+[ "$("$root/usr/bin/foucault-replay" --version)" = "foucault-replay $version" ] ||
+  fail "foucault-replay --version does not say $version"
+
+session='{snap title}x200{Enter}1200{Enter}4{Enter}-1{Enter}40{Enter}65{Enter}85{Enter}100{Enter}'
+session+='0{Enter}.9{Enter}1.95{Enter}3.1{Enter}1{Enter}{wait}2{snap graph}x{wait}{Enter}{wait}5'
+printf '%s' "$session" | "$root/usr/bin/foucault-replay" - "$root/out" && code=0 || code=$?
+[ "$code" -eq 0 ] || fail "installed foucault-replay exited $code, expected 0"
+[ "$(tail -1 "$root/out/log.txt")" = "exit 0" ] || fail "the session did not end with choice 5"
+grep -qwF "$version" "$root/out/title.txt" || fail "the title does not show version $version"
+grep -q "( wavefront error:   / 1.52 )" "$root/out/graph.txt" || fail "the graph does not show the worked example's result"
+[ -s "$root/out/graph.png" ] || fail "no picture of the graph"
 echo "package $(basename "$deb") installs and runs"
