@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
-# Makes the guide's screenshots anew from the key scripts in docs/sessions.
+# Makes the guide's screenshots anew from the key scripts in docs/sessions:
+# run it after a change to a screen that is meant, and commit the pictures.
+# Pictures of snapshots that no session makes any more are removed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/build.sh >/dev/null
+dir=${BUILD_DIR:-build}
+BUILD_DIR=$dir bash scripts/build.sh >/dev/null
+mkdir -p docs/screenshots
 rm -f docs/screenshots/*.png
-build/foucault-screenshots docs/sessions docs/screenshots
+"$dir"/foucault-screenshots docs/sessions docs/screenshots
