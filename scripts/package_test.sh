@@ -22,8 +22,11 @@ done
 for f in usr/bin/foucault usr/bin/foucault-replay; do
   [ -x "$root/$f" ] || fail "/$f is not executable"
 done
-file "$root/usr/share/icons/hicolor/256x256/apps/foucault.png" | grep -q "256 x 256" ||
+# A PNG's width and height are the big-endian words at bytes 16 and 20.
+png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{ printf "%dx%d", $3 * 256 + $4, $7 * 256 + $8 }'; }
+[ "$(png_size "$root/usr/share/icons/hicolor/256x256/apps/foucault.png")" = 256x256 ] ||
   fail "the theme icon is not 256 x 256"
+[ "$(png_size "$root/usr/share/pixmaps/foucault.png")" = 301x301 ] || fail "the icon is not the 301 x 301 emblem"
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$root/usr/share/applications/foucault.desktop" || fail "the desktop entry is not valid"
 fi
