@@ -3,6 +3,7 @@
 // run ("clears"), so that figures compare across machines.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -38,18 +39,28 @@ struct Bench {
 
 using Clock = std::chrono::steady_clock;
 
-// Seconds of one full-screen clear in the graphics mode, measured once.
+// Seconds of one full-screen clear in the graphics mode: the program's
+// ClearScreen, pixels and text cells. Measured once per run, after a warm-up
+// (the first clears also fault in the framebuffer's pages), as the median of
+// several batches, so that a busy moment of the machine does not skew every
+// ratio of the run.
 double ClearSeconds() {
   static const double seconds = [] {
     Bench b;
     b.run.gfx.SetDisplayMode(DisplayMode::Graphics);
-    constexpr int kRounds = 2000;
-    const auto start = Clock::now();
-    for (int i = 0; i < kRounds; ++i) {
-      b.run.text.ClearScreen();
-      benchmark::ClobberMemory();
-    }
-    return std::chrono::duration<double>(Clock::now() - start).count() / kRounds;
+    auto batch = [&](int rounds) {
+      const auto start = Clock::now();
+      for (int i = 0; i < rounds; ++i) {
+        b.run.text.ClearScreen();
+        benchmark::ClobberMemory();
+      }
+      return std::chrono::duration<double>(Clock::now() - start).count() / rounds;
+    };
+    batch(2000);
+    std::vector<double> batches;
+    for (int i = 0; i < 15; ++i) batches.push_back(batch(1000));
+    std::nth_element(batches.begin(), batches.begin() + 7, batches.end());
+    return batches[7];
   }();
   return seconds;
 }
@@ -162,11 +173,28 @@ void BM_WholeSession(benchmark::State& state) {
     state.SkipWithError(error.c_str());
     return;
   }
-  Measure(state, [&] { Replay(script, ReplayOptions{}); });
+  int code = 0;
+  Measure(state, [&] { code = Replay(script, ReplayOptions{}); });
+  // A session that ran out of keys or stopped early measured something else.
+  if (code != 0) state.SkipWithError("the session did not end by the menu's exit");
 }
 BENCHMARK(BM_WholeSession);
 
 }  // namespace
 }  // namespace foucault
 
-BENCHMARK_MAIN();
+// Google Benchmark's own warning about a Debug build speaks of its library as
+// the system packaged it; this line tells how the program's code was built.
+int main(int argc, char** argv) {
+#if defined(NDEBUG) && defined(__OPTIMIZE__)
+  benchmark::AddCustomContext("foucault code", "optimised (Release)");
+#else
+  benchmark::AddCustomContext("foucault code", "NOT optimised: build with -DCMAKE_BUILD_TYPE=Release");
+#endif
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  foucault::ClearSeconds();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
