@@ -3,6 +3,7 @@
 // one; anything else as plain keys, one per byte, so every input drives the
 // program. Shared with the tests that replay the fuzzer's findings.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,8 +14,19 @@ namespace foucault::fuzzing {
 
 // A bound on the keys: longer inputs add nothing the dictionary can't reach.
 inline constexpr std::size_t kMaxScriptBytes = 6000;
-// A bound on the program's steps (key polls, waits, tones).
+// A bound on the program's steps (key polls, waits, sleeps, tones). Every
+// key costs the program a handful of steps (a wrong menu key: the wait, the
+// tone and the sleep behind the previous tone; a graph: ten tones), so a
+// session of kMaxScriptBytes keys stays far below it; one that reaches it has
+// looped without reading its keys.
 inline constexpr std::uint64_t kStepLimit = 200000;
+
+// The replay's code for a session stopped at the step bound.
+inline constexpr int kStepLimitCode = 4;
+
+// 0: the program ended by itself (menu choice 5); 3: the keys ran out while
+// it waited for one. Anything else is a fault.
+inline bool EndedCleanly(int code) { return code == 0 || code == 3; }
 
 inline std::vector<ScriptItem> ScriptFromBytes(std::string_view bytes) {
   if (bytes.size() > kMaxScriptBytes) bytes = bytes.substr(0, kMaxScriptBytes);

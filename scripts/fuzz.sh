@@ -1,25 +1,79 @@
 #!/usr/bin/env bash
-# Builds the session fuzzer with clang and runs it for SECONDS (default 60).
-# Findings are written to fuzz/findings/; copy each into fuzz/regressions/
-# once fixed, where the tests replay it.
+# Builds the session fuzzer with clang and runs it for SECONDS (default 60),
+# then reports what the inputs reached: the program's steps and, per source
+# file, the functions and branches covered.
+#
+#   scripts/fuzz.sh [SECONDS]      FUZZ_JOBS=N runs N processes side by side
+#                                  FUZZ_BUILD_DIR=DIR builds in DIR (build-fuzz)
+#
+# Findings are written to fuzz/findings/ (not kept in git); copy each into
+# fuzz/regressions/ once it is fixed, where the tests replay it. Exits 1 when
+# the run found something.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$PWD
 seconds=${1:-60}
 bash scripts/setup.sh
 command -v clang++ >/dev/null || { apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq clang libclang-rt-14-dev; }
 dir=${FUZZ_BUILD_DIR:-build-fuzz}
-CC=clang CXX=clang++ cmake -S . -B "$dir" -DFOUCAULT_FUZZ=ON -DFOUCAULT_BUILD_TESTS=OFF \
+# Comparison tracing doubles the cost of every pixel loop for little gain
+# here: the dictionary already holds every key token and number the program
+# compares against.
+CC=clang CXX=clang++ CXXFLAGS="-fno-sanitize-coverage=trace-cmp" \
+  cmake -S . -B "$dir" -DFOUCAULT_FUZZ=ON -DFOUCAULT_BUILD_TESTS=OFF \
   -DFOUCAULT_BUILD_BENCH=OFF -DFOUCAULT_BUILD_SDL=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$dir" -j "$(nproc)" --target foucault_fuzz
+dir=$(cd "$dir" && pwd)
 corpus="$dir/corpus"
-mkdir -p "$corpus" fuzz/findings
+findings="$root/fuzz/findings"
+mkdir -p "$corpus" "$findings"
 cp -n fuzz/seeds/* "$corpus"/ 2>/dev/null || true
 cp -n fuzz/regressions/* "$corpus"/ 2>/dev/null || true
+before=$(find "$findings" -type f | sort)
+
 jobs=${FUZZ_JOBS:-1}
-"$dir/foucault_fuzz" "$corpus" -dict=fuzz/session.dict -max_total_time="$seconds" -timeout=10 \
-  -rss_limit_mb=2048 -max_len=6000 -artifact_prefix=fuzz/findings/ -print_final_stats=1 \
-  ${jobs:+-jobs=$jobs -workers=$jobs} 2>&1 | tee "$dir/fuzz.log" | grep -E "^#[0-9]+.*(INITED|DONE|pulse)|stat::|ERROR|SUMMARY" || true
-status=${PIPESTATUS[0]}
-echo "fuzz: ran ${seconds}s; final line:"
-grep -E "^#[0-9]+" "$dir/fuzz.log" | tail -1 || true
+parallel=()
+# Several processes share the corpus folder, each reading back what the
+# others add to it; each runs for the whole time and writes its own log.
+((jobs > 1)) && parallel=(-jobs="$jobs" -workers="$jobs")
+log="$dir/fuzz.log"
+rm -f "$dir"/fuzz-*.log
+# The fuzzer runs inside its build folder, where it keeps its own files.
+set +e
+(cd "$dir" && ./foucault_fuzz "$corpus" -dict="$root/fuzz/session.dict" -max_total_time="$seconds" \
+  -timeout=10 -rss_limit_mb=2048 -max_len=6000 -artifact_prefix="$findings/" -print_final_stats=1 \
+  "${parallel[@]}") >"$log" 2>&1
+status=$?
+set -e
+logs=("$log")
+((jobs > 1)) && logs=("$dir"/fuzz-*.log)
+grep -hE "^#[0-9]+.*DONE|ERROR|SUMMARY|session ended" "${logs[@]}" || true
+runs=$(cat "${logs[@]}" | awk '/^stat::number_of_executed_units:/ { n += $2 } END { print n + 0 }')
+echo "fuzz: ran ${seconds} s with $jobs process(es), $runs executions in all"
+
+# What the corpus reaches, read back from the coverage of one pass over it.
+(cd "$dir" && ./foucault_fuzz -runs=0 -print_coverage=1 "$corpus") >"$dir/coverage.txt" 2>&1 || true
+echo "fuzz: program steps reached by the corpus ($(find "$corpus" -type f | wc -l) inputs):"
+for step in TitleScreen LogoDrawing MirrorParameters ZoneRadii Readings ScaleEntry Reduction MainMenu \
+            NumericalResults ErrorGraph ParametersDecoration ReadingsDecoration; do
+  if grep -qE "^COVERED_FUNC: .* foucault::${step}\(" "$dir/coverage.txt"; then echo "  reached      $step"
+  else echo "  NOT reached  $step"; fi
+done
+echo "fuzz: branches covered in the functions reached, per source file:"
+awk -v root="$root/" '
+  /^COVERED_FUNC:/ {
+    split($5, e, "/"); file = $NF; sub(/:[0-9]+$/, "", file)
+    if (index(file, root "src/") != 1) next
+    file = substr(file, length(root) + 1)
+    funcs[file]++; hit[file] += e[1]; all[file] += e[2]
+  }
+  END { for (f in funcs) printf "  %-36s %3d functions, %5d of %5d branches\n", f, funcs[f], hit[f], all[f] }
+' "$dir/coverage.txt" | sort
+
+new=$(comm -13 <(echo "$before") <(find "$findings" -type f | sort) | sed '/^$/d')
+if [ -n "$new" ]; then
+  echo "fuzz: new finding(s):"
+  echo "$new"
+  exit 1
+fi
 exit "$status"

@@ -30,8 +30,7 @@ TEST(FuzzRegression, EveryKnownInputEndsCleanly) {
     std::ifstream in(file, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const int code = fuzzing::RunInput(bytes);
-    // 0: the program ended by itself; 3: the keys ran out; 4: the step bound.
-    EXPECT_TRUE(code == 0 || code == 3 || code == 4) << file << " gave " << code;
+    EXPECT_TRUE(fuzzing::EndedCleanly(code)) << file << " gave " << code;
   }
 }
 
