@@ -1,6 +1,8 @@
 // Lines, boxes and filled boxes.
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 
 #include "screen/graphics_surface.hpp"
 #include "screen/raster.hpp"
@@ -64,14 +66,35 @@ void Segment(ScreenState& screen, PixelPoint a, PixelPoint b, int attribute, std
   const long long first = LastAtMost(lo, hi, off_lo - 1, minor, major) + 1;
   const long long last = LastAtMost(lo, hi, off_hi, minor, major);
 
+  if (first > last) return;
+
+  const auto pixel = static_cast<std::uint8_t>(attribute & 15);
+  std::uint8_t* const pixels = screen.pixels.data();
+  auto index = [](long long x, long long y) { return static_cast<std::ptrdiff_t>(y * kScreenWidth + x); };
+  const long long m_first = m0 + sm * first, q_first = q0 + sq * MinorOffset(first, minor, major);
+  if (minor == 0 && x_major && style == 0xFFFF) {
+    // A solid horizontal run.
+    const long long x_left = std::min(m_first, m0 + sm * last);
+    std::memset(pixels + index(x_left, q_first), pixel, static_cast<std::size_t>(last - first + 1));
+    return;
+  }
+
+  // Walk the steps, keeping the minor offset as quotient and remainder of
+  // (2 i minor + major) / (2 major): each step adds 2 minor to the
+  // numerator, which is at most one more unit of the quotient.
+  const long long denominator = 2 * major, increment = 2 * minor;
+  long long remainder = (2 * first * minor + major) % denominator;
+  // An index, not a pointer: after the last pixel it may point off the screen.
+  std::ptrdiff_t at = x_major ? index(m_first, q_first) : index(q_first, m_first);
+  const std::ptrdiff_t major_stride = x_major ? sm : sm * kScreenWidth;
+  const std::ptrdiff_t minor_stride = x_major ? sq * kScreenWidth : sq;
   for (long long i = first; i <= last; ++i) {
-    if (!((style >> (15 - (i & 15))) & 1)) continue;
-    const long long m = m0 + sm * i;
-    const long long q = q0 + sq * MinorOffset(i, minor, major);
-    if (x_major) {
-      Put(screen, m, q, attribute);
-    } else {
-      Put(screen, q, m, attribute);
+    if ((style >> (15 - (i & 15))) & 1) pixels[at] = pixel;
+    at += major_stride;
+    remainder += increment;
+    if (remainder >= denominator) {
+      remainder -= denominator;
+      at += minor_stride;
     }
   }
 }

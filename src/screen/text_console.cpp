@@ -4,6 +4,9 @@
 // glyph in the text colour on black, so text printed over a picture replaces
 // the pixels of its cells.
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "screen/font.hpp"
@@ -16,6 +19,20 @@ namespace {
 // The column the cursor stands in after writing column 80: the next character
 // goes to the next row first, a line end just goes there.
 constexpr int kPendingWrap = kColumns + 1;
+
+// For each bit pattern of a glyph row, its 8 pixels as bytes in screen order
+// (leftmost pixel from the top bit): 0xFF where the glyph inks, 0 elsewhere,
+// so a cell's row is painted with one store.
+constexpr std::array<std::uint64_t, 256> MakeGlyphRowMasks() {
+  std::array<std::uint64_t, 256> masks{};
+  for (int bits = 0; bits < 256; ++bits) {
+    std::array<std::uint8_t, kCellWidth> row{};
+    for (int x = 0; x < kCellWidth; ++x) row[static_cast<std::size_t>(x)] = (bits & (0x80 >> x)) ? 0xFF : 0;
+    masks[static_cast<std::size_t>(bits)] = std::bit_cast<std::uint64_t>(row);
+  }
+  return masks;
+}
+constexpr std::array<std::uint64_t, 256> kGlyphRowMasks = MakeGlyphRowMasks();
 }  // namespace
 
 TextConsole::TextConsole(ScreenState& screen, Backend& backend) : screen_(screen), backend_(backend) {}
@@ -110,12 +127,14 @@ void TextConsole::PutChar(unsigned char c) {
 void TextConsole::DrawCell(int row, int col, unsigned char c) {
   screen_.Cell(row, col) = c;
   const std::uint8_t* glyph = Glyph(c);
-  const auto colour = static_cast<std::uint8_t>(screen_.text_colour);
+  // Every byte of the colour; a glyph row's mask keeps the ones it inks.
+  const std::uint64_t ink = std::uint64_t{static_cast<std::uint8_t>(screen_.text_colour)} * 0x0101010101010101u;
   const int x0 = (col - 1) * kCellWidth;
   const int y0 = (row - 1) * kCellHeight;
-  for (int y = 0; y < kCellHeight; ++y) {
-    std::uint8_t* line = &screen_.pixels[static_cast<std::size_t>(y0 + y) * kScreenWidth + x0];
-    for (int x = 0; x < kCellWidth; ++x) line[x] = (glyph[y] & (0x80 >> x)) ? colour : 0;
+  std::uint8_t* line = &screen_.pixels[static_cast<std::size_t>(y0) * kScreenWidth + static_cast<std::size_t>(x0)];
+  for (int y = 0; y < kCellHeight; ++y, line += kScreenWidth) {
+    const std::uint64_t pixels = kGlyphRowMasks[glyph[y]] & ink;
+    std::memcpy(line, &pixels, sizeof pixels);
   }
 }
 
