@@ -1,7 +1,8 @@
 #pragma once
 // How the fuzzer turns its bytes into keys: a valid replay script is read as
-// one; anything else as plain keys, one per byte, so every input drives the
-// program. Shared with the tests that replay the fuzzer's findings.
+// one; anything else token by token where a token reads, else as plain keys,
+// one per byte, so every input drives the program. Shared with the tests that
+// replay the fuzzer's findings.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -33,11 +34,26 @@ inline std::vector<ScriptItem> ScriptFromBytes(std::string_view bytes) {
   std::vector<ScriptItem> script;
   std::string error;
   if (ParseScript(bytes, script, error)) return script;
+  // Read leniently: every token that reads as one stays a token, so that a
+  // mutation elsewhere in the input keeps its {Enter}s; every other byte is
+  // a key as typed.
   script.clear();
-  for (char c : bytes) {
+  constexpr std::size_t kLongestToken = 40;  // {snap NAME} with a long name
+  for (std::size_t i = 0; i < bytes.size();) {
+    if (bytes[i] == '{') {
+      const std::size_t close = bytes.find('}', i + 1);
+      std::vector<ScriptItem> token;
+      if (close != std::string_view::npos && close - i < kLongestToken &&
+          ParseScript(bytes.substr(i, close - i + 1), token, error) && !token.empty()) {
+        script.insert(script.end(), token.begin(), token.end());
+        i = close + 1;
+        continue;
+      }
+    }
     ScriptItem item;
-    item.key = KeyText(1, c);
+    item.key = KeyText(1, bytes[i]);
     script.push_back(item);
+    ++i;
   }
   return script;
 }

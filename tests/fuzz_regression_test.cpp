@@ -34,5 +34,40 @@ TEST(FuzzRegression, EveryKnownInputEndsCleanly) {
   }
 }
 
+// How the fuzzer reads its bytes: tokens that read stay tokens even when the
+// rest of the input does not parse.
+TEST(FuzzInput, KeysFromBytes) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<KeyText> keys;  // the keys in order; barriers are left out
+  };
+  const KeyText enter(1, keys::kEnter);
+  const std::vector<Case> cases = {
+      {"ValidScript", "1{Enter}{wait}2", {"1", enter, "2"}},
+      {"UnknownTokenIsTyped", "{Bogus}{Enter}", {"{", "B", "o", "g", "u", "s", "}", enter}},
+      {"UnclosedTokenIsTyped", "5{Enter}{Ent", {"5", enter, "{", "E", "n", "t"}},
+      {"BraceAloneIsTyped", "{", {"{"}},
+      {"SpecialKeyAmongBrokenTokens", "{x}{F1}", {"{", "x", "}", keys::Special(keys::kF1)}},
+      {"LongBraceRunIsTyped", "{" + std::string(50, 'a') + "}", [] {
+         std::vector<KeyText> k{"{"};
+         for (int i = 0; i < 50; ++i) k.push_back("a");
+         k.push_back("}");
+         return k;
+       }()},
+  };
+  for (const Case& c : cases) {
+    std::vector<KeyText> got;
+    for (const ScriptItem& item : fuzzing::ScriptFromBytes(c.bytes))
+      if (item.kind == ScriptItem::Kind::Key) got.push_back(item.key);
+    EXPECT_EQ(got, c.keys) << c.name;
+  }
+}
+
+TEST(FuzzInput, KeysAreBoundedByTheInputLength) {
+  const std::string held(3 * fuzzing::kMaxScriptBytes, '7');
+  EXPECT_EQ(fuzzing::ScriptFromBytes(held).size(), fuzzing::kMaxScriptBytes);
+}
+
 }  // namespace
 }  // namespace foucault
