@@ -32,7 +32,8 @@ constexpr Angle kPi = std::numbers::pi;
 // The single-precision 2 pi lies this close to the true one.
 constexpr Angle kTurnSlack = 1e-6;
 
-long long NearestUp(Wide v) { return static_cast<long long>(Floor(v + 0.5L)); }
+// Every value rounded here lies within a few million of 0.
+long long NearestUp(Wide v) { return static_cast<long long>(raster::FloorSmall(v + 0.5L)); }
 
 // Any angle brought into [0, 2 pi).
 Angle Wrap(Angle a) {
@@ -115,8 +116,8 @@ void QuarterOutline(long long rx, long long ry, const Visible& cols_shown, const
     return NearestUp(b * std::sqrt(std::max(Wide{0}, 1 - s * s)));
   };
   const Wide diagonal = std::sqrt(a * a + b * b);
-  const long long rows = static_cast<long long>(Floor(b * b / diagonal));  // steep part: rows 0..rows
-  const long long cols = static_cast<long long>(Floor(a * a / diagonal));  // flat part: columns 0..cols
+  const long long rows = static_cast<long long>(raster::FloorSmall(b * b / diagonal));  // steep part: rows 0..rows
+  const long long cols = static_cast<long long>(raster::FloorSmall(a * a / diagonal));  // flat part: columns 0..cols
 
   rows_shown.ForEach(0, rows, [&](long long y) {
     visit(steep_x(y), y, [&] { return std::asin(std::min(1.0, static_cast<Angle>(y) / static_cast<Angle>(ry))); });

@@ -1,5 +1,7 @@
 // Saving a rectangle of the screen and putting it back.
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 
 #include "screen/graphics_surface.hpp"
 #include "screen/raster.hpp"
@@ -26,11 +28,13 @@ Image GraphicsSurface::SaveImage(Point p1, Point p2) const {
   image.width = x1 - x0 + 1;
   image.height = y1 - y0 + 1;
   image.pixels.assign(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height), 0);
+  // The part of the rectangle on the screen, copied row by row.
+  const int left = std::max(x0, 0), right = std::min(x1, kScreenWidth - 1);
+  if (left > right) return image;
   for (int y = std::max(y0, 0); y <= std::min(y1, height - 1); ++y) {
-    for (int x = std::max(x0, 0); x <= std::min(x1, kScreenWidth - 1); ++x) {
-      image.pixels[static_cast<std::size_t>(y - y0) * static_cast<std::size_t>(image.width) +
-                   static_cast<std::size_t>(x - x0)] = static_cast<std::uint8_t>(raster::Get(screen_, x, y));
-    }
+    const auto from = screen_.pixels.begin() + static_cast<std::ptrdiff_t>(y) * kScreenWidth;
+    const auto to = image.pixels.begin() + static_cast<std::ptrdiff_t>(y - y0) * image.width;
+    std::copy(from + left, from + right + 1, to + (left - x0));
   }
   return image;
 }
@@ -47,11 +51,10 @@ void GraphicsSurface::PutImage(Point p, const Image& image) {
   const long long col_lo = std::max(0LL, -static_cast<long long>(top_left.x));
   const long long col_hi = std::min<long long>(image.width - 1, kScreenWidth - 1 - top_left.x);
   for (long long row = row_lo; row <= row_hi; ++row) {
-    for (long long col = col_lo; col <= col_hi; ++col) {
-      const long long x = top_left.x + col, y = top_left.y + row;
-      const int stored = image.pixels[static_cast<std::size_t>(row * image.width + col)];
-      raster::Put(screen_, x, y, raster::Get(screen_, x, y) ^ stored);
-    }
+    const std::uint8_t* from = image.pixels.data() + row * image.width + col_lo;
+    std::uint8_t* to = screen_.pixels.data() + (top_left.y + row) * kScreenWidth + (top_left.x + col_lo);
+    // The framebuffer keeps four planes.
+    for (long long n = 0; n <= col_hi - col_lo; ++n) to[n] = static_cast<std::uint8_t>((to[n] ^ from[n]) & 15);
   }
 }
 

@@ -4,8 +4,10 @@
 // the part of it that the display mode shows; nothing here knows about
 // coordinate windows except the two mapping helpers.
 #include <cstdint>
+#include <limits>
 
 #include "screen/graphics_surface.hpp"
+#include "screen/real.hpp"
 #include "screen/screen_state.hpp"
 
 namespace foucault::raster {
@@ -14,6 +16,21 @@ namespace foucault::raster {
 // world coordinate becomes a far-off pixel instead of reaching an integer
 // cast; every pixel loop clips to the screen before it starts.
 inline constexpr int kCoordLimit = 1'000'000;
+
+// Rounding of values that become pixels, for |v| well below 2^62, without
+// the library's save and restore of the floating-point environment that
+// nearbyint and floor pay on every call. Adding and taking away the power
+// of two whose unit in the last place is 1 leaves v rounded to a whole
+// number by the hardware, to nearest with ties to even, as RoundHalfEven
+// does.
+inline constexpr Wide kWholeNumberMagic = 1 / std::numeric_limits<Wide>::epsilon();
+inline Wide RoundHalfEvenSmall(Wide v) {
+  return v >= 0 ? (v + kWholeNumberMagic) - kWholeNumberMagic : (v - kWholeNumberMagic) + kWholeNumberMagic;
+}
+inline Wide FloorSmall(Wide v) {
+  const Wide r = RoundHalfEvenSmall(v);
+  return r > v ? r - 1 : r;
+}
 
 // The attribute a colour argument stands for: -1 is the default colour (the
 // text colour); the framebuffer keeps four planes, so only the low four bits

@@ -10,7 +10,14 @@ namespace {
 constexpr Wide kXSpan = 639;  // pixel columns 0..639
 constexpr Wide kYSpan = 479;  // pixel rows 0..479, whatever the mode shows
 
-int ToPixel(Wide v) { return RoundToInt(v, -raster::kCoordLimit, raster::kCoordLimit); }
+// RoundToInt(v, -kCoordLimit, kCoordLimit), done cheaply: NaN and anything
+// beyond the limits is held at them first.
+int ToPixel(Wide v) {
+  constexpr Wide kLimit = raster::kCoordLimit;
+  if (!(v > -kLimit)) return -raster::kCoordLimit;
+  if (!(v < kLimit)) return raster::kCoordLimit;
+  return static_cast<int>(raster::RoundHalfEvenSmall(v));
+}
 }  // namespace
 
 PixelPoint WindowToPixel(const Window& window, float x, float y) {
