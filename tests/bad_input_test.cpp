@@ -39,15 +39,19 @@ std::string ToMenu(const Entries& e) {
   return s + Line(e, e.Y) + "{snap menu}";
 }
 
-// The menu, the table, the graph, the scale prompt again and the end.
-const std::string kTour = "1{snap results}x{wait}2{snap graph}x{snap scale}{Enter}{snap again}5";
+// The menu, the table, the graph (each left with `key`), the scale prompt
+// again and the end.
+std::string Tour(const std::string& key) {
+  return "1{snap results}" + key + "{wait}2{snap graph}" + key + "{snap scale}{Enter}{snap again}5";
+}
 
 struct BadInputCase {
-  const char* name;
+  std::string name;
   friend void PrintTo(const BadInputCase& c, std::ostream* os) { *os << c.name; }
   std::string script;  // up to the menu's first key wait
   // A text that must stand somewhere on the screen of one snapshot.
   std::string snap = {}, shows = {};
+  std::string leave = "x";  // the key that ends the table and the graph
 };
 
 std::string WithD(const std::string& bad) {
@@ -130,6 +134,8 @@ const std::vector<BadInputCase> kCases = [] {
   e = Entries{};
   e.before = "12345{Esc}";
   c.push_back({"MenuKeysAtEveryPromptThenEsc", ToMenu(e)});
+  for (const std::string key : {"F1", "Esc", "Enter", "Del", "F12"})
+    c.push_back({"TableAndGraphEndedBy" + key, ToMenu(Entries{}), "", "", "{" + key + "}"});
   c.push_back({"EveryWrongKeyAtTheMenu",
                ToMenu(Entries{}) + kSpecialKeys + "{Esc}{Enter}{Backspace} 069a-.{snap refused}",
                "refused", "(Between 1 and 5)"});
@@ -180,7 +186,7 @@ bool Shows(const Snapshot& snap, const std::string& text) {
 
 TEST_P(BadInput, ComesBackToTheMenuShowsTableAndGraphAndEnds) {
   const BadInputCase& c = GetParam();
-  const Session s = RunSession(c.script + kTour);
+  const Session s = RunSession(c.script + Tour(c.leave));
   ASSERT_EQ(s.exit_code, 0) << LastLog(s);
   EXPECT_EQ(LastLog(s), "exit 0");
 
@@ -204,7 +210,7 @@ TEST_P(BadInput, ComesBackToTheMenuShowsTableAndGraphAndEnds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sessions, BadInput, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<BadInputCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<BadInputCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace foucault::testing
