@@ -1,11 +1,16 @@
 // The two printed forms of a number and the reading of a typed number.
 //
 // Both printed forms round half away from zero on the exact decimal value of
-// the single, never on a binary approximation of it: glibc prints a long
-// double exactly when asked for enough digits, and a float widened to long
-// double keeps its value. A float's exact expansion has at most 112
-// significant digits and 149 decimals, so the widths below are exact.
+// the single, never on a binary approximation of it. A single is a whole
+// number of 24 bits times a power of two, 2^-149 to 2^104, so its exact
+// decimal expansion is worked out here with a small fixed-size integer: the
+// whole part by division, the fraction digit by digit, and only as many
+// digits as the rounding looks at.
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -38,6 +43,97 @@ std::string NonFiniteText(float x) {
   return x > 0 ? "INF" : "-INF";
 }
 
+// The exact decimal digits of |x| for a finite x: the whole part, then the
+// fraction one digit at a time.
+class ExactDecimal {
+ public:
+  explicit ExactDecimal(float x) {
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(std::fabs(x));
+    const std::uint32_t field = bits >> 23;
+    std::uint32_t mantissa = bits & 0x7FFFFF;
+    int exponent = -149;  // subnormal: no hidden bit
+    if (field != 0) {
+      mantissa |= 0x800000;
+      exponent = static_cast<int>(field) - 150;
+    }
+    // |x| = mantissa * 2^exponent = whole + fraction / 2^shift_.
+    if (exponent >= 0) {
+      Big whole{};
+      whole[0] = mantissa;
+      ShiftLeft(whole, exponent);
+      whole_ = DecimalText(whole);
+    } else {
+      shift_ = -exponent;
+      const std::uint32_t whole = shift_ < 24 ? mantissa >> shift_ : 0;
+      whole_ = std::to_string(whole);
+      fraction_[0] = shift_ < 24 ? mantissa & ((std::uint32_t{1} << shift_) - 1) : mantissa;
+    }
+  }
+
+  // The whole part without leading zeros, "0" when |x| < 1.
+  const std::string& Whole() const { return whole_; }
+
+  // The next digit of the fraction ('0' once it has ended).
+  char NextFractionDigit() {
+    if (shift_ == 0) return '0';
+    // fraction * 10 < 10 * 2^shift: the digit is the part from bit shift up.
+    std::uint64_t carry = 0;
+    for (std::uint32_t& limb : fraction_) {
+      const std::uint64_t product = std::uint64_t{limb} * 10 + carry;
+      limb = static_cast<std::uint32_t>(product);
+      carry = product >> 32;
+    }
+    const int limb = shift_ / 32, bit = shift_ % 32;
+    const std::uint64_t pair = fraction_[limb] | (std::uint64_t{fraction_[limb + 1]} << 32);
+    const auto digit = static_cast<char>('0' + ((pair >> bit) & 0xF));
+    fraction_[limb] &= bit == 0 ? 0 : (std::uint32_t{0xFFFFFFFF} >> (32 - bit));
+    for (std::size_t i = static_cast<std::size_t>(limb) + 1; i < fraction_.size(); ++i) fraction_[i] = 0;
+    return digit;
+  }
+
+ private:
+  // Little-endian 32-bit limbs: 2^104 * 2^24 for a whole part, and a
+  // fraction of up to 149 bits times 10.
+  using Big = std::array<std::uint32_t, 6>;
+
+  static void ShiftLeft(Big& n, int by) {
+    const int limbs = by / 32, bits = by % 32;
+    for (int i = static_cast<int>(n.size()) - 1; i >= 0; --i) {
+      const int from = i - limbs;
+      std::uint32_t v = 0;
+      if (from >= 0) {
+        v = n[static_cast<std::size_t>(from)] << bits;
+        if (bits != 0 && from >= 1) v |= n[static_cast<std::size_t>(from - 1)] >> (32 - bits);
+      }
+      n[static_cast<std::size_t>(i)] = v;
+    }
+  }
+
+  static std::string DecimalText(Big n) {
+    // Groups of nine digits, lowest first, by long division.
+    constexpr std::uint32_t kGroup = 1000000000;
+    std::string text;
+    for (;;) {
+      std::uint64_t remainder = 0;
+      bool zero = true;
+      for (std::size_t i = n.size(); i-- > 0;) {
+        const std::uint64_t part = (remainder << 32) | n[i];
+        n[i] = static_cast<std::uint32_t>(part / kGroup);
+        remainder = part % kGroup;
+        zero = zero && n[i] == 0;
+      }
+      std::string group = std::to_string(remainder);
+      if (!zero) group.insert(0, 9 - group.size(), '0');
+      text.insert(0, group);
+      if (zero) return text;
+    }
+  }
+
+  std::string whole_;
+  Big fraction_{};
+  int shift_ = 0;  // 0: no fraction
+};
+
 // |x| (finite, non-zero) rounded half away from zero to `count` significant
 // digits: |x| = d1.d2d3... x 10^exponent.
 struct Significant {
@@ -46,14 +142,21 @@ struct Significant {
 };
 
 Significant RoundSignificant(float x, int count) {
-  char buffer[256];
-  std::snprintf(buffer, sizeof buffer, "%.130Le", static_cast<long double>(std::fabs(x)));
-  // buffer: d.ddd...e+XX
+  ExactDecimal exact(x);
+  // The first count + 1 significant digits, the last one only to round on.
   std::string all;
-  all += buffer[0];
-  const char* p = buffer + 2;
-  while (*p != 'e') all += *p++;
-  int exponent = std::atoi(p + 1);
+  int exponent;
+  const auto wanted = static_cast<std::size_t>(count) + 1;
+  if (exact.Whole() != "0") {
+    all = exact.Whole().substr(0, wanted);
+    exponent = static_cast<int>(exact.Whole().size()) - 1;
+  } else {
+    exponent = -1;
+    char digit;
+    while ((digit = exact.NextFractionDigit()) == '0') --exponent;
+    all += digit;
+  }
+  while (all.size() < wanted) all += exact.NextFractionDigit();
   std::string kept = all.substr(0, static_cast<std::size_t>(count));
   if (all[static_cast<std::size_t>(count)] >= '5' && IncrementDigits(kept)) {
     kept = "1" + std::string(static_cast<std::size_t>(count - 1), '0');
@@ -70,22 +173,15 @@ struct Fixed {
 };
 
 Fixed RoundFixed(float x, int decimals) {
-  constexpr int kExactDecimals = 150;
-  char buffer[256];
-  std::snprintf(buffer, sizeof buffer, "%.*Lf", kExactDecimals, static_cast<long double>(std::fabs(x)));
-  std::string text(buffer);
-  std::size_t point = text.find('.');
-  std::string whole = text.substr(0, point);
-  std::string all_decimals = text.substr(point + 1);
+  ExactDecimal exact(x);
+  std::string whole = exact.Whole();
+  // The decimals kept and one more to round on.
+  std::string digits = whole;
+  for (int i = 0; i < decimals; ++i) digits += exact.NextFractionDigit();
+  if (exact.NextFractionDigit() >= '5' && IncrementDigits(digits)) digits = "1" + digits;
   Fixed fixed;
-  if (decimals >= kExactDecimals) {
-    fixed.fraction = all_decimals + std::string(static_cast<std::size_t>(decimals - kExactDecimals), '0');
-  } else {
-    std::string digits = whole + all_decimals.substr(0, static_cast<std::size_t>(decimals));
-    if (all_decimals[static_cast<std::size_t>(decimals)] >= '5' && IncrementDigits(digits)) digits = "1" + digits;
-    whole = digits.substr(0, digits.size() - static_cast<std::size_t>(decimals));
-    fixed.fraction = digits.substr(whole.size());
-  }
+  whole = digits.substr(0, digits.size() - static_cast<std::size_t>(decimals));
+  fixed.fraction = digits.substr(whole.size());
   std::size_t first = whole.find_first_not_of('0');
   fixed.whole = first == std::string::npos ? "" : whole.substr(first);
   return fixed;
