@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 #include "screen/font.hpp"
 #include "screen/graphics_surface.hpp"
@@ -33,6 +34,46 @@ constexpr std::array<std::uint64_t, 256> MakeGlyphRowMasks() {
   return masks;
 }
 constexpr std::array<std::uint64_t, 256> kGlyphRowMasks = MakeGlyphRowMasks();
+
+// Writes `chars` into the cells of one row from `col` on (they must fit) and
+// paints them, one pixel row of the whole run at a time.
+void PaintCells(ScreenState& screen, int row, int col, std::string_view chars) {
+  const std::size_t n = chars.size();
+  std::memcpy(&screen.Cell(row, col), chars.data(), n);
+  std::array<const std::uint8_t*, kColumns> glyphs;
+  for (std::size_t i = 0; i < n; ++i) glyphs[i] = Glyph(static_cast<std::uint8_t>(chars[i]));
+  // Every byte of the colour; a glyph row's mask keeps the ones it inks.
+  const std::uint64_t ink = std::uint64_t{static_cast<std::uint8_t>(screen.text_colour)} * 0x0101010101010101u;
+  std::uint8_t* line = &screen.pixels[static_cast<std::size_t>(row - 1) * kCellHeight * kScreenWidth +
+                                      static_cast<std::size_t>(col - 1) * kCellWidth];
+  for (int y = 0; y < kCellHeight; ++y, line += kScreenWidth) {
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::uint64_t pixels = kGlyphRowMasks[glyphs[i][y]] & ink;
+      std::memcpy(line + i * kCellWidth, &pixels, sizeof pixels);
+    }
+  }
+}
+
+// Prints `text` as one PutChar per character would: `put` prints the first
+// character of each row (wrapping, scrolling and holding the cursor on the
+// grid as PutChar does), and the rest of the row is painted in one go.
+template <typename Put>
+void PutRun(ScreenState& screen, std::string_view text, Put put) {
+  while (!text.empty()) {
+    put(static_cast<unsigned char>(text.front()));
+    text.remove_prefix(1);
+    const std::size_t room = static_cast<std::size_t>(std::max(0, kColumns + 1 - screen.cursor_col));
+    const std::string_view here = text.substr(0, room);
+    if (here.empty()) continue;
+    PaintCells(screen, screen.cursor_row, screen.cursor_col, here);
+    screen.cursor_col += static_cast<int>(here.size());
+    text.remove_prefix(here.size());
+  }
+}
+
+constexpr std::string_view kBlankRow =
+    "                                                                                ";
+static_assert(kBlankRow.size() == kColumns);
 }  // namespace
 
 TextConsole::TextConsole(ScreenState& screen, Backend& backend) : screen_(screen), backend_(backend) {}
@@ -64,7 +105,7 @@ void TextConsole::PrintText(std::string_view text, bool line_end) {
   // unless it would not fit on any row anyway (then it simply wraps).
   const int room = kColumns + 1 - screen_.cursor_col;
   if (screen_.cursor_col != 1 && static_cast<int>(text.size()) > room) LineEnd();
-  for (char c : text) PutChar(static_cast<unsigned char>(c));
+  PutRun(screen_, text, [this](unsigned char c) { PutChar(c); });
   if (line_end) LineEnd();
 }
 
@@ -97,7 +138,10 @@ void TextConsole::Tab(int n) {
 }
 
 void TextConsole::Spaces(int n) {
-  for (int i = 0; i < n; ++i) PutChar(' ');
+  for (; n > 0; n -= kColumns) {
+    PutRun(screen_, kBlankRow.substr(0, static_cast<std::size_t>(std::min(n, kColumns))),
+           [this](unsigned char c) { PutChar(c); });
+  }
 }
 
 KeyText TextConsole::PollKey() { return backend_.PollKey().value_or(KeyText{}); }
@@ -125,17 +169,8 @@ void TextConsole::PutChar(unsigned char c) {
 }
 
 void TextConsole::DrawCell(int row, int col, unsigned char c) {
-  screen_.Cell(row, col) = c;
-  const std::uint8_t* glyph = Glyph(c);
-  // Every byte of the colour; a glyph row's mask keeps the ones it inks.
-  const std::uint64_t ink = std::uint64_t{static_cast<std::uint8_t>(screen_.text_colour)} * 0x0101010101010101u;
-  const int x0 = (col - 1) * kCellWidth;
-  const int y0 = (row - 1) * kCellHeight;
-  std::uint8_t* line = &screen_.pixels[static_cast<std::size_t>(y0) * kScreenWidth + static_cast<std::size_t>(x0)];
-  for (int y = 0; y < kCellHeight; ++y, line += kScreenWidth) {
-    const std::uint64_t pixels = kGlyphRowMasks[glyph[y]] & ink;
-    std::memcpy(line, &pixels, sizeof pixels);
-  }
+  const char one = static_cast<char>(c);
+  PaintCells(screen_, row, col, std::string_view(&one, 1));
 }
 
 void TextConsole::ScrollUp() {
