@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
+#include <optional>
 
 #include "screen/graphics_surface.hpp"
 #include "screen/raster.hpp"
@@ -34,6 +35,24 @@ constexpr Angle kTurnSlack = 1e-6;
 
 // Every value rounded here lies within a few million of 0.
 long long NearestUp(Wide v) { return static_cast<long long>(raster::FloorSmall(v + 0.5L)); }
+
+// NearestUp(r * sqrt(1 - (v / w)^2)) for 0 <= v <= w, worked out in double
+// precision where that is sure to give the same pixel as the wide
+// arithmetic: away from the steepest part of the curve the double result
+// lies within about 11 units of its last place (times r + 1) of the exact
+// value, and so does the wide one, within far less; only a result that
+// falls this close to a pixel boundary is left to the wide arithmetic
+// (nullopt).
+std::optional<long long> QuickNearestUp(long long r, long long v, long long w) {
+  const double s = static_cast<double>(v) / static_cast<double>(w);
+  const double under_root = 1 - s * s;
+  if (!(under_root >= 0.25)) return std::nullopt;
+  const double value = static_cast<double>(r) * std::sqrt(under_root) + 0.5;
+  const double whole = std::floor(value);
+  const double margin = 2e-14 * (static_cast<double>(r) + 1);
+  if (value - whole <= margin || whole + 1 - value <= margin) return std::nullopt;
+  return static_cast<long long>(whole);
+}
 
 // Any angle brought into [0, 2 pi).
 Angle Wrap(Angle a) {
@@ -108,10 +127,12 @@ void QuarterOutline(long long rx, long long ry, const Visible& cols_shown, const
   }
   const Wide a = static_cast<Wide>(rx), b = static_cast<Wide>(ry);
   auto steep_x = [&](long long y) {
+    if (const auto fast = QuickNearestUp(rx, y, ry)) return *fast;
     const Wide s = static_cast<Wide>(y) / b;
     return NearestUp(a * std::sqrt(std::max(Wide{0}, 1 - s * s)));
   };
   auto flat_y = [&](long long x) {
+    if (const auto fast = QuickNearestUp(ry, x, rx)) return *fast;
     const Wide s = static_cast<Wide>(x) / a;
     return NearestUp(b * std::sqrt(std::max(Wide{0}, 1 - s * s)));
   };
