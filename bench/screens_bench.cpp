@@ -40,32 +40,28 @@ struct Bench {
 using Clock = std::chrono::steady_clock;
 
 // Seconds of one full-screen clear in the graphics mode: the program's
-// ClearScreen, pixels and text cells. Measured once per run, after a warm-up
-// (the first clears also fault in the framebuffer's pages), as the median of
-// several batches, so that a busy moment of the machine does not skew every
-// ratio of the run.
-double ClearSeconds() {
-  static const double seconds = [] {
-    Bench b;
-    b.run.gfx.SetDisplayMode(DisplayMode::Graphics);
-    auto batch = [&](int rounds) {
-      const auto start = Clock::now();
-      for (int i = 0; i < rounds; ++i) {
-        b.run.text.ClearScreen();
-        benchmark::ClobberMemory();
-      }
-      return std::chrono::duration<double>(Clock::now() - start).count() / rounds;
-    };
-    batch(2000);
-    std::vector<double> batches;
-    for (int i = 0; i < 15; ++i) batches.push_back(batch(1000));
-    std::nth_element(batches.begin(), batches.begin() + 7, batches.end());
-    return batches[7];
-  }();
-  return seconds;
+// ClearScreen, pixels and text cells. The median of several batches, so that
+// a busy moment of the machine does not skew it.
+double ClearSeconds(int batches, int rounds) {
+  static Bench b;
+  b.run.gfx.SetDisplayMode(DisplayMode::Graphics);
+  auto batch = [&] {
+    const auto start = Clock::now();
+    for (int i = 0; i < rounds; ++i) {
+      b.run.text.ClearScreen();
+      benchmark::ClobberMemory();
+    }
+    return std::chrono::duration<double>(Clock::now() - start).count() / rounds;
+  };
+  std::vector<double> times;
+  for (int i = 0; i < batches; ++i) times.push_back(batch());
+  std::nth_element(times.begin(), times.begin() + batches / 2, times.end());
+  return times[static_cast<std::size_t>(batches / 2)];
 }
 
-// Runs `body` once per iteration and reports its time in clears.
+// Runs `body` once per iteration and reports its time in clears, measured
+// again right after it, so that a machine whose speed drifts during the run
+// (other work, clock changes) still gives fair ratios.
 template <typename Body>
 void Measure(benchmark::State& state, Body&& body) {
   double total = 0;
@@ -74,7 +70,7 @@ void Measure(benchmark::State& state, Body&& body) {
     body();
     total += std::chrono::duration<double>(Clock::now() - start).count();
   }
-  state.counters["clears"] = total / static_cast<double>(state.iterations()) / ClearSeconds();
+  state.counters["clears"] = total / static_cast<double>(state.iterations()) / ClearSeconds(9, 200);
 }
 
 void WorkedExample(Run& run, int zones) {
@@ -193,7 +189,7 @@ int main(int argc, char** argv) {
 #endif
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  foucault::ClearSeconds();
+  foucault::ClearSeconds(1, 2000);  // warm-up: the first clears also fault in the pages
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;
