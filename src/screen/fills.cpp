@@ -3,11 +3,11 @@
 // The area is the 4-connected set of pixels that are not the border colour
 // around the start point, as the screen is before the fill. Row by row it is
 // a set of runs, each bounded by border pixels or the screen's edges, so the
-// walk finds whole runs, never single pixels: a run is looked up by its left
-// end, and a byte scan eight pixels at a time finds where runs and gaps end.
-// The runs are painted only once the whole area is known, so that a pattern
-// that paints pixels in the border colour, or in the colour the area already
-// has, changes nothing in what the area is.
+// walk finds whole runs, never single pixels: byte scans find where runs and
+// gaps end, and a bit per pixel, set a run at a time, records which pixels
+// are found. The runs are painted only once the whole area is known, so that
+// a pattern that paints pixels in the border colour, or in the colour the
+// area already has, changes nothing in what the area is.
 // Every pixel is looked at a small fixed number of times.
 #include <algorithm>
 #include <bit>
@@ -27,21 +27,11 @@ constexpr std::size_t kMaxTileRows = 64;
 
 using Word = std::uint64_t;
 constexpr int kWordBytes = sizeof(Word);
+constexpr int kWordBits = 64;
 constexpr Word kLowBits = 0x0101010101010101u;
 constexpr Word kHighBits = 0x8080808080808080u;
-
-// The top bit of every byte of w that is zero, and nothing else.
-Word ZeroBytes(Word w) { return ~(((w & ~kHighBits) + ~kHighBits) | w | ~kHighBits); }
-
-// The position in memory order of the first or the last marked byte of a
-// word loaded from memory.
-int FirstMarked(Word marks) {
-  return (std::endian::native == std::endian::little ? std::countr_zero(marks) : std::countl_zero(marks)) / 8;
-}
-int LastMarked(Word marks) {
-  return kWordBytes - 1 -
-         (std::endian::native == std::endian::little ? std::countl_zero(marks) : std::countr_zero(marks)) / 8;
-}
+static_assert(kScreenWidth % kWordBits == 0, "rows of found bits start on a word");
+constexpr int kRowWords = kScreenWidth / kWordBits;
 
 Word Load(const std::uint8_t* p) {
   Word w;
@@ -49,30 +39,71 @@ Word Load(const std::uint8_t* p) {
   return w;
 }
 
-// The first x in [x, end) whose byte is (or, with `is` false, is not) `edge`;
-// end when there is none.
-int FirstWhere(const std::uint8_t* row, int x, int end, std::uint8_t edge, bool is) {
+// The first x in [x, end) whose byte is `edge`; end when there is none.
+int FirstIs(const std::uint8_t* row, int x, int end, std::uint8_t edge) {
+  if (x >= end) return end;
+  const void* at = std::memchr(row + x, edge, static_cast<std::size_t>(end - x));
+  return at ? static_cast<int>(static_cast<const std::uint8_t*>(at) - row) : end;
+}
+
+// The first x in [x, end) whose byte is not `edge`; end when there is none.
+// Eight bytes at a time: a byte equal to the edge is zero after the xor.
+int FirstNot(const std::uint8_t* row, int x, int end, std::uint8_t edge) {
   const Word pattern = Word{edge} * kLowBits;
   for (; x + kWordBytes <= end; x += kWordBytes) {
-    const Word same = ZeroBytes(Load(row + x) ^ pattern);
-    const Word marks = is ? same : ~same & kHighBits;
-    if (marks) return x + FirstMarked(marks);
+    const Word differ = Load(row + x) ^ pattern;
+    if (differ) {
+      const int skip = std::endian::native == std::endian::little ? std::countr_zero(differ) : std::countl_zero(differ);
+      return x + skip / 8;
+    }
   }
-  while (x < end && (row[x] == edge) != is) ++x;
+  while (x < end && row[x] == edge) ++x;
   return x;
 }
 
 // The last x below `end` whose byte is `edge`; -1 when there is none.
 int LastIs(const std::uint8_t* row, int end, std::uint8_t edge) {
-  const Word pattern = Word{edge} * kLowBits;
+#if defined(__GLIBC__)
+  const void* at = end > 0 ? memrchr(row, edge, static_cast<std::size_t>(end)) : nullptr;
+  return at ? static_cast<int>(static_cast<const std::uint8_t*>(at) - row) : -1;
+#else
   int x = end;
-  for (; x >= kWordBytes; x -= kWordBytes) {
-    const Word marks = ZeroBytes(Load(row + x - kWordBytes) ^ pattern);
-    if (marks) return x - kWordBytes + LastMarked(marks);
-  }
   while (x > 0 && row[x - 1] != edge) --x;
   return x - 1;
+#endif
 }
+
+// One bit per pixel of the screen, rows of kRowWords words.
+class PixelBits {
+ public:
+  PixelBits() : words_(static_cast<std::size_t>(kRowWords) * kGraphicsHeight, 0) {}
+  bool Test(int x, int y) const { return (Row(y)[x / kWordBits] >> (x % kWordBits)) & 1; }
+  // Flips the bits of pixels left..right of row y.
+  void FlipRun(int y, int left, int right) {
+    Word* row = Row(y);
+    for (int w = left / kWordBits; w <= right / kWordBits; ++w) {
+      const int lo = std::max(left, w * kWordBits) - w * kWordBits;
+      const int hi = std::min(right, w * kWordBits + kWordBits - 1) - w * kWordBits;
+      const Word upto_hi = hi == kWordBits - 1 ? ~Word{0} : (Word{1} << (hi + 1)) - 1;
+      row[w] ^= upto_hi & ~((Word{1} << lo) - 1);
+    }
+  }
+  // The first x in [x, end) whose bit is clear; end when there is none.
+  int FirstClear(int y, int x, int end) const {
+    const Word* row = Row(y);
+    while (x < end) {
+      const Word clear = ~row[x / kWordBits] >> (x % kWordBits);
+      if (clear) return std::min(end, x + std::countr_zero(clear));
+      x = (x / kWordBits + 1) * kWordBits;
+    }
+    return end;
+  }
+
+ private:
+  Word* Row(int y) { return &words_[static_cast<std::size_t>(y) * kRowWords]; }
+  const Word* Row(int y) const { return &words_[static_cast<std::size_t>(y) * kRowWords]; }
+  std::vector<Word> words_;
+};
 
 struct Run {
   int y, left, right;
@@ -85,18 +116,14 @@ void WalkArea(ScreenState& screen, PixelPoint seed, int border, Painter paint) {
   if (!raster::OnScreen(screen, seed.x, seed.y)) return;
   if (raster::Get(screen, seed.x, seed.y) == border) return;
 
-  // One bit per pixel, set at the left end of each run already found; the
-  // bits are cleared again run by run, so that a fill costs its area and not
-  // a clearing of the whole screen. Kept, with the lists, from fill to fill.
-  thread_local std::vector<Word> found;
+  // The found bits are cleared again run by run, so that a fill costs its
+  // area and not a clearing of the whole screen. Kept, with the lists, from
+  // fill to fill.
+  thread_local PixelBits found;
   thread_local std::vector<Run> runs;
   thread_local std::vector<PixelPoint> seeds;
-  found.resize(static_cast<std::size_t>(kScreenWidth) * kGraphicsHeight / 64);
   runs.clear();
   seeds.clear();
-  auto bit = [](int x, int y) { return static_cast<std::size_t>(y) * kScreenWidth + static_cast<std::size_t>(x); };
-  auto is_found = [&](int x, int y) { return (found[bit(x, y) / 64] >> (bit(x, y) % 64)) & 1; };
-  auto flip = [&](int x, int y) { found[bit(x, y) / 64] ^= Word{1} << (bit(x, y) % 64); };
 
   const std::uint8_t* const pixels = screen.pixels.data();
   const auto edge = static_cast<std::uint8_t>(border);
@@ -105,28 +132,30 @@ void WalkArea(ScreenState& screen, PixelPoint seed, int border, Painter paint) {
     // Every seed is a pixel that is not the border colour.
     const PixelPoint s = seeds.back();
     seeds.pop_back();
+    if (found.Test(s.x, s.y)) continue;
     const std::uint8_t* row = pixels + static_cast<std::size_t>(s.y) * kScreenWidth;
     const int left = LastIs(row, s.x, edge) + 1;
-    if (is_found(left, s.y)) continue;
-    const int right = FirstWhere(row, s.x, kScreenWidth, edge, true) - 1;
-    flip(left, s.y);
+    const int right = FirstIs(row, s.x, kScreenWidth, edge) - 1;
+    found.FlipRun(s.y, left, right);
     runs.push_back({s.y, left, right});
     // One seed for each run of the rows above and below that touches this
-    // one, unless that run is known to be found already.
+    // one and is not found yet.
     for (const int y : {s.y - 1, s.y + 1}) {
       if (y < 0 || y >= height) continue;
       const std::uint8_t* next = pixels + static_cast<std::size_t>(y) * kScreenWidth;
-      for (int x = FirstWhere(next, left, right + 1, edge, false); x <= right;
-           x = FirstWhere(next, x, right + 1, edge, false)) {
-        // A run starting inside this one has a border pixel before it.
-        const bool starts_here = x > left || x == 0 || next[x - 1] == edge;
-        if (!starts_here || !is_found(x, y)) seeds.push_back({x, y});
-        x = FirstWhere(next, x, right + 1, edge, true);
+      int x = left;
+      while (x <= right) {
+        // Found pixels belong to runs found whole.
+        x = FirstNot(next, found.FirstClear(y, x, right + 1), right + 1, edge);
+        if (x > right) break;
+        if (found.Test(x, y)) continue;
+        seeds.push_back({x, y});
+        x = FirstIs(next, x, right + 1, edge);
       }
     }
   }
   for (const Run& run : runs) {
-    flip(run.left, run.y);
+    found.FlipRun(run.y, run.left, run.right);
     paint(run.y, run.left, run.right);
   }
 }
