@@ -72,10 +72,17 @@ void Segment(ScreenState& screen, PixelPoint a, PixelPoint b, int attribute, std
   std::uint8_t* const pixels = screen.pixels.data();
   auto index = [](long long x, long long y) { return static_cast<std::ptrdiff_t>(y * kScreenWidth + x); };
   const long long m_first = m0 + sm * first, q_first = q0 + sq * MinorOffset(first, minor, major);
-  if (minor == 0 && x_major && style == 0xFFFF) {
-    // A solid horizontal run.
-    const long long x_left = std::min(m_first, m0 + sm * last);
-    std::memset(pixels + index(x_left, q_first), pixel, static_cast<std::size_t>(last - first + 1));
+  if (minor == 0 && style == 0xFFFF) {
+    const long long m_low = std::min(m_first, m0 + sm * last);
+    if (x_major) {
+      // A solid horizontal run.
+      std::memset(pixels + index(m_low, q_first), pixel, static_cast<std::size_t>(last - first + 1));
+    } else {
+      // A solid vertical run, top to bottom.
+      std::uint8_t* at = pixels + index(q_first, m_low);
+      for (long long n = last - first; n > 0; --n, at += kScreenWidth) *at = pixel;
+      *at = pixel;
+    }
     return;
   }
 
