@@ -29,7 +29,9 @@ findings="$root/fuzz/findings"
 mkdir -p "$corpus" "$findings"
 cp -n fuzz/seeds/* "$corpus"/ 2>/dev/null || true
 cp -n fuzz/regressions/* "$corpus"/ 2>/dev/null || true
-before=$(find "$findings" -type f | sort)
+# What the fuzzer writes there: crash-, timeout-, oom-, leak- and slow-unit- files.
+artifacts() { find "$findings" -type f \( -name 'crash-*' -o -name 'timeout-*' -o -name 'oom-*' -o -name 'leak-*' -o -name 'slow-unit-*' \) | sort; }
+before=$(artifacts)
 
 jobs=${FUZZ_JOBS:-1}
 parallel=()
@@ -59,7 +61,7 @@ for step in TitleScreen LogoDrawing MirrorParameters ZoneRadii Readings ScaleEnt
   if grep -qE "^COVERED_FUNC: .* foucault::${step}\(" "$dir/coverage.txt"; then echo "  reached      $step"
   else echo "  NOT reached  $step"; fi
 done
-echo "fuzz: branches covered in the functions reached, per source file:"
+echo "fuzz: edges covered in the functions reached, per source file (the totals count the sanitizers' checks too):"
 awk -v root="$root/" '
   /^COVERED_FUNC:/ {
     split($5, e, "/"); file = $NF; sub(/:[0-9]+$/, "", file)
@@ -67,10 +69,10 @@ awk -v root="$root/" '
     file = substr(file, length(root) + 1)
     funcs[file]++; hit[file] += e[1]; all[file] += e[2]
   }
-  END { for (f in funcs) printf "  %-36s %3d functions, %5d of %5d branches\n", f, funcs[f], hit[f], all[f] }
+  END { for (f in funcs) printf "  %-36s %3d functions, %5d of %5d edges\n", f, funcs[f], hit[f], all[f] }
 ' "$dir/coverage.txt" | sort
 
-new=$(comm -13 <(echo "$before") <(find "$findings" -type f | sort) | sed '/^$/d')
+new=$(comm -13 <(echo "$before") <(artifacts) | sed '/^$/d')
 if [ -n "$new" ]; then
   echo "fuzz: new finding(s):"
   echo "$new"
