@@ -199,6 +199,7 @@ TEST_P(BadInput, ComesBackToTheMenuShowsTableAndGraphAndEnds) {
   EXPECT_EQ(s.Snap("results").rows[1].find("EXT.RAD."), 7u);
   EXPECT_EQ(s.Snap("results").rows[15].find(" OBS.ERR."), 7u);
   const Snapshot& graph = s.Snap("graph");
+  EXPECT_EQ(graph.rows[2].find("D = mm."), 4u);
   EXPECT_EQ(graph.rows[3].find("F = mm."), 4u);
   EXPECT_EQ(graph.rows[7].find("= 5600"), 6u);
   EXPECT_EQ(s.Snap("scale").rows[27].find(" scale increase Y = "), 0u);

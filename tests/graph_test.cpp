@@ -365,6 +365,26 @@ TEST(ErrorGraphScreen, LegendShowsTheGridStepForY80) {
   EXPECT_EQ(g.Row(11), Pad80("        / 8 "));
 }
 
+TEST(ErrorGraphScreen, LabelsPastTheRightEdgeEndInColumn80) {
+  struct Case {
+    const char* name;
+    ZoneSetup zones;
+    const char* end_of_row;
+  };
+  // With the last radius negative the scale is negative too, and the last
+  // label, one character longer for its minus sign, would wrap onto row 3.
+  const Case cases[] = {
+      {"NegativeLastRadius", {{40, -100}, {0, 0}}, "-100"},
+      {"HugeNegativeLastRadius", {{40, -3e38f}, {0, 0}}, "-3E+38"},
+  };
+  for (const Case& c : cases) {
+    GraphRun g(200, 1200, 1, -1, c.zones, 5);
+    const std::string end = c.end_of_row;
+    EXPECT_EQ(g.Row(2).substr(80 - end.size()), end) << c.name;
+    EXPECT_EQ(g.Row(3).substr(0, 11), "    D = mm.") << c.name;
+  }
+}
+
 TEST(ErrorGraphScreen, LabelsLeftOfTheScreenStartInColumnOne) {
   struct Case {
     const char* name;

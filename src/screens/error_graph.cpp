@@ -210,10 +210,16 @@ void ErrorGraph(Run& run) {
   text.PrintText("0", true);
   for (int i = 1; i <= zones; ++i) {
     const float radius = z(i, kExtRad);
-    const Wide length = static_cast<Wide>(NumberText(radius).size());
+    const std::string label = NumberText(radius);
+    const int length = static_cast<int>(label.size());
     const Wide column = radius * scale / 3.2f - length + 2;
-    // A label that would start left of the screen starts in column 1.
-    text.Locate(2, RoundToInt(column, 1, kColumns));
+    // A label that would start left of the screen starts in column 1; one
+    // that would run past column 80 (only for radii that step back, or a
+    // scale out of range) ends in column 80 instead of wrapping onto the
+    // header below. The label is printed without a leading blank.
+    const int printed = length - (label.front() == ' ' ? 1 : 0);
+    const int last_start = std::max(1, kColumns + 1 - printed);
+    text.Locate(2, RoundToInt(column, 1, last_start));
     text.PrintBare(radius);
   }
 
