@@ -54,6 +54,52 @@ std::optional<long long> QuickNearestUp(long long r, long long v, long long w) {
   return static_cast<long long>(whole);
 }
 
+// NearestUp(r * sqrt(1 - (v / w)^2)), first in double precision, then, near
+// a pixel boundary, in the wide arithmetic.
+long long OutlineOffset(long long r, long long v, long long w) {
+  if (const auto fast = QuickNearestUp(r, v, w)) return *fast;
+  const Wide s = static_cast<Wide>(v) / static_cast<Wide>(w);
+  return NearestUp(static_cast<Wide>(r) * std::sqrt(std::max(Wide{0}, 1 - s * s)));
+}
+
+// OutlineOffset for v = 0, 1, 2, ... in turn, in whole numbers: the offset x
+// is the largest with x - 1/2 <= r sqrt(w^2 - v^2) / w, that is, for x >= 1,
+// (2x - 1)^2 w^2 <= 4 r^2 (w^2 - v^2), and it only shrinks as v grows, so
+// each step costs a comparison or two instead of a division and a root.
+// Where either side of that comparison comes within `slack_` of the other,
+// the value lies so near a pixel boundary that the floating-point result
+// might fall on the other side of it (or exactly on it); such offsets are
+// left to OutlineOffset, so the two always agree.
+class OutlineWalk {
+ public:
+  __extension__ using Big = __int128;  // 4 r^2 w^2 reaches 4e24
+
+  OutlineWalk(long long r, long long w)
+      : r_(r), w_(w), four_r2_(4 * static_cast<Big>(r) * r), w2_(static_cast<Big>(w) * w), slack_(w2_ / 256 + 64) {}
+
+  // For 0 <= v <= w; cheapest when v is one more than last time.
+  long long At(long long v) {
+    if (v != last_v_ + 1 || last_v_ < 0) {
+      last_v_ = v;
+      x_ = OutlineOffset(r_, v, w_);
+      return x_;
+    }
+    last_v_ = v;
+    const Big reach = four_r2_ * (w2_ - static_cast<Big>(v) * v);
+    auto bound = [&](long long x) { return static_cast<Big>(2 * x - 1) * (2 * x - 1) * w2_; };
+    while (x_ > 0 && bound(x_) > reach) --x_;
+    const bool clear_below = x_ == 0 || reach - bound(x_) >= slack_;
+    const bool clear_above = bound(x_ + 1) - reach >= slack_;
+    if (!clear_below || !clear_above) x_ = OutlineOffset(r_, v, w_);
+    return x_;
+  }
+
+ private:
+  long long r_, w_;
+  Big four_r2_, w2_, slack_;
+  long long last_v_ = -2, x_ = 0;
+};
+
 // Any angle brought into [0, 2 pi).
 Angle Wrap(Angle a) {
   Angle w = std::fmod(a, kTwoPi);
@@ -126,16 +172,9 @@ void QuarterOutline(long long rx, long long ry, const Visible& cols_shown, const
     return;
   }
   const Wide a = static_cast<Wide>(rx), b = static_cast<Wide>(ry);
-  auto steep_x = [&](long long y) {
-    if (const auto fast = QuickNearestUp(rx, y, ry)) return *fast;
-    const Wide s = static_cast<Wide>(y) / b;
-    return NearestUp(a * std::sqrt(std::max(Wide{0}, 1 - s * s)));
-  };
-  auto flat_y = [&](long long x) {
-    if (const auto fast = QuickNearestUp(ry, x, rx)) return *fast;
-    const Wide s = static_cast<Wide>(x) / a;
-    return NearestUp(b * std::sqrt(std::max(Wide{0}, 1 - s * s)));
-  };
+  OutlineWalk steep_walk(rx, ry), flat_walk(ry, rx);
+  auto steep_x = [&](long long y) { return steep_walk.At(y); };
+  auto flat_y = [&](long long x) { return flat_walk.At(x); };
   const Wide diagonal = std::sqrt(a * a + b * b);
   const long long rows = static_cast<long long>(raster::FloorSmall(b * b / diagonal));  // steep part: rows 0..rows
   const long long cols = static_cast<long long>(raster::FloorSmall(a * a / diagonal));  // flat part: columns 0..cols
@@ -145,7 +184,7 @@ void QuarterOutline(long long rx, long long ry, const Visible& cols_shown, const
   });
   // Join the steep part to the flat part: the flat part starts at column
   // `cols`, at or left of and at or above the last steep pixel.
-  const long long last_x = steep_x(rows), join_y = flat_y(cols);
+  const long long last_x = OutlineOffset(rx, rows, ry), join_y = OutlineOffset(ry, cols, rx);
   const long long gap_x = last_x - cols, gap_y = join_y - rows;
   const long long gap = std::max(gap_x, gap_y);
   for (long long k = 1; k < gap; ++k) {
