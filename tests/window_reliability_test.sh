@@ -26,18 +26,7 @@ for tool in Xvfb xdotool import convert python3; do
 done
 [ -x "$bin" ] || { echo "FAIL: no program at $bin"; exit 1; }
 
-work=$(mktemp -d /tmp/foucault-reliability.XXXXXX)
-xvfb_pid="" app_pid="" failures=0 window=""
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
+. "$(dirname "$0")/window_lib.sh"
 
 # No audio device anywhere in this test: the tones must keep time silently.
 export SDL_AUDIODRIVER=none-such
@@ -54,101 +43,7 @@ for display in unset ":$((500 + RANDOM % 400))"; do
   else fail "display $display: exit $code, $lines line(s) on stderr, $(wc -c <"$work/out") bytes on stdout"; fi
 done
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.05
-done
-[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; exit 1; }
-export DISPLAY=":$(head -1 "$work/display")"
-
-start_app() {
-  "$bin" >"$work/out" 2>"$work/err" &
-  app_pid=$!
-  window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Foucault$' 2>/dev/null | head -1)
-  [ -n "$window" ] || { fail "no window named Foucault appeared"; return 1; }
-  focus
-}
-focus() { xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window" 2>/dev/null; }
-
-# Waits up to 10 s for the program to end; sets `code`.
-await_exit() {
-  for _ in $(seq 200); do
-    kill -0 "$app_pid" 2>/dev/null || break
-    sleep 0.05
-  done
-  if kill -0 "$app_pid" 2>/dev/null; then
-    kill "$app_pid"
-    wait "$app_pid" 2>/dev/null
-    code="still running"
-  else
-    wait "$app_pid"
-    code=$?
-  fi
-  app_pid=""
-}
-
-# Prints "X Y K": where screen pixel (x, y) of a screen `sh` rows high lands
-# in the window, and the scale, as the program centres and scales its picture.
-place() {  # x y sh
-  read -r w h < <(xdotool getwindowgeometry "$window" | awk '/Geometry/ { split($2, g, "x"); print g[1], g[2] }')
-  awk -v w="$w" -v h="$h" -v x="$1" -v y="$2" -v sh="$3" 'BEGIN {
-    if (w >= 640 && h >= sh) { k = int(w / 640); if (int(h / sh) < k) k = int(h / sh) }
-    else { k = w / 640; if (h / sh < k) k = h / sh }
-    dw = int(640 * k); dh = int(sh * k); if (w >= 640 && h >= sh) { dw = 640 * k; dh = sh * k }
-    printf "%d %d %s\n", int((w - dw) / 2) + int(x * k), int((h - dh) / 2) + int(y * k), k }'
-}
-
-# True when text cell (row, col) shows ink of r,g,b and only black besides.
-cell_shows() {  # row col sh r g b
-  local shot="$work/shot.png" px py k cw ch
-  import -window "$window" "$shot" 2>/dev/null || return 1
-  read -r px py k < <(place $((($2 - 1) * 8)) $((($1 - 1) * 16)) "$3")
-  cw=$(awk -v k="$k" 'BEGIN { printf "%d", 8 * k }')
-  ch=$(awk -v k="$k" 'BEGIN { printf "%d", 16 * k }')
-  convert "$shot" -crop "${cw}x${ch}+${px}+${py}" +repage -depth 8 -format %c histogram:info:- 2>/dev/null |
-    sed -n 's/^ *[0-9]*: *(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p' |
-    awk -v r="$4" -v g="$5" -v b="$6" '
-      { if ($1 == r && $2 == g && $3 == b) ink = 1
-        else if (!($1 == 0 && $2 == 0 && $3 == 0)) other = 1 }
-      END { exit !(ink && !other) }'
-}
-await_cell() {
-  for _ in $(seq 50); do
-    cell_shows "$@" && return 0
-    sleep 0.2
-  done
-  return 1
-}
-
-close_window() {
-  python3 - "$window" <<'EOF'
-import ctypes, sys
-x = ctypes.cdll.LoadLibrary("libX11.so.6")
-x.XOpenDisplay.restype = ctypes.c_void_p
-x.XInternAtom.restype = ctypes.c_ulong
-x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-class ClientMessage(ctypes.Structure):
-    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
-                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
-                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
-class Event(ctypes.Union):
-    _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
-d = x.XOpenDisplay(None)
-win = int(sys.argv[1])
-ev = Event()
-ev.xclient.type = 33  # ClientMessage
-ev.xclient.window = win
-ev.xclient.message_type = x.XInternAtom(d, b"WM_PROTOCOLS", 0)
-ev.xclient.format = 32
-ev.xclient.data[0] = x.XInternAtom(d, b"WM_DELETE_WINDOW", 0)
-x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
-x.XSendEvent(d, win, 0, 0, ctypes.byref(ev))
-x.XFlush.argtypes = [ctypes.c_void_p]
-x.XFlush(d)
-EOF
-}
+start_xvfb 24
 
 # Everything a user does to a window while the program waits: sizes from one
 # pixel to larger than the display, minimising (which a window manager turns
@@ -178,7 +73,6 @@ check_wait() {  # what row col sh r g b
   else fail "$what: the screen is not shown again after restoring"; fi
 }
 
-type_line() { xdotool type --delay 15 -- "$1"; xdotool key Return; }
 to_line_input() { xdotool key x; }
 line_input_to_menu() { for v in 200 1200 4 -1 40 65 85 100 0 .9 1.95 3.1 1; do type_line "$v"; done; }
 
