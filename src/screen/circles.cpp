@@ -16,7 +16,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
+#include <limits>
 #include <optional>
+#include <vector>
 
 #include "screen/graphics_surface.hpp"
 #include "screen/raster.hpp"
@@ -70,10 +72,9 @@ long long OutlineOffset(long long r, long long v, long long w) {
 // the value lies so near a pixel boundary that the floating-point result
 // might fall on the other side of it (or exactly on it); such offsets are
 // left to OutlineOffset, so the two always agree.
+template <typename Big>
 class OutlineWalk {
  public:
-  __extension__ using Big = __int128;  // 4 r^2 w^2 reaches 4e24
-
   OutlineWalk(long long r, long long w)
       : r_(r), w_(w), four_r2_(4 * static_cast<Big>(r) * r), w2_(static_cast<Big>(w) * w), slack_(w2_ / 256 + 64) {}
 
@@ -99,6 +100,9 @@ class OutlineWalk {
   Big four_r2_, w2_, slack_;
   long long last_v_ = -2, x_ = 0;
 };
+// 4 r^2 w^2 fits 64 bits up to this radius and needs 128 above it.
+constexpr long long kNarrowWalkLimit = 30'000;
+__extension__ using WideWalkInt = __int128;
 
 // Any angle brought into [0, 2 pi).
 Angle Wrap(Angle a) {
@@ -149,7 +153,15 @@ struct Visible {
   }
 };
 
-// Calls visit(dx, dy, angle) for the pixels of the first quarter of the outline,
+template <typename Big, typename Visit>
+void QuarterOutlineWalked(long long rx, long long ry, const Visible& cols_shown, const Visible& rows_shown,
+                          Visit visit);
+
+// Where an outline pixel comes from: the steep part, one per row (index: the
+// row), the flat part, one per column (index: the column), or elsewhere.
+enum class Piece { Steep, Flat, Other };
+
+// Calls visit(dx, dy, angle, piece, index) for the pixels of the first quarter of the outline,
 // from (rx, 0) to (0, ry), dy counted upward, that can show on the screen
 // once mirrored; the caller mirrors them. angle() gives the pixel's
 // parametric angle, worked out only when an arc asks for it.
@@ -159,20 +171,30 @@ void QuarterOutline(long long rx, long long ry, const Visible& cols_shown, const
     // A flat ellipse is a segment along its one axis; its pixels stand for
     // the angles at which the curve passes over them.
     if (rx == 0 && ry == 0) {
-      visit(0, 0, [] { return Angle{0}; });
+      visit(0, 0, [] { return Angle{0}; }, Piece::Other, 0);
     } else if (ry == 0) {
       cols_shown.ForEach(0, rx, [&](long long x) {
-        visit(x, 0, [&] { return std::acos(static_cast<Angle>(x) / static_cast<Angle>(rx)); });
+        visit(x, 0, [&] { return std::acos(static_cast<Angle>(x) / static_cast<Angle>(rx)); }, Piece::Other, x);
       });
     } else {
       rows_shown.ForEach(0, ry, [&](long long y) {
-        visit(0, y, [&] { return std::asin(static_cast<Angle>(y) / static_cast<Angle>(ry)); });
+        visit(0, y, [&] { return std::asin(static_cast<Angle>(y) / static_cast<Angle>(ry)); }, Piece::Other, y);
       });
     }
     return;
   }
+  if (rx <= kNarrowWalkLimit && ry <= kNarrowWalkLimit) {
+    QuarterOutlineWalked<long long>(rx, ry, cols_shown, rows_shown, visit);
+  } else {
+    QuarterOutlineWalked<WideWalkInt>(rx, ry, cols_shown, rows_shown, visit);
+  }
+}
+
+template <typename Big, typename Visit>
+void QuarterOutlineWalked(long long rx, long long ry, const Visible& cols_shown, const Visible& rows_shown,
+                          Visit visit) {
   const Wide a = static_cast<Wide>(rx), b = static_cast<Wide>(ry);
-  OutlineWalk steep_walk(rx, ry), flat_walk(ry, rx);
+  OutlineWalk<Big> steep_walk(rx, ry), flat_walk(ry, rx);
   auto steep_x = [&](long long y) { return steep_walk.At(y); };
   auto flat_y = [&](long long x) { return flat_walk.At(x); };
   const Wide diagonal = std::sqrt(a * a + b * b);
@@ -180,7 +202,9 @@ void QuarterOutline(long long rx, long long ry, const Visible& cols_shown, const
   const long long cols = static_cast<long long>(raster::FloorSmall(a * a / diagonal));  // flat part: columns 0..cols
 
   rows_shown.ForEach(0, rows, [&](long long y) {
-    visit(steep_x(y), y, [&] { return std::asin(std::min(1.0, static_cast<Angle>(y) / static_cast<Angle>(ry))); });
+    visit(
+        steep_x(y), y, [&] { return std::asin(std::min(1.0, static_cast<Angle>(y) / static_cast<Angle>(ry))); },
+        Piece::Steep, y);
   });
   // Join the steep part to the flat part: the flat part starts at column
   // `cols`, at or left of and at or above the last steep pixel.
@@ -191,14 +215,78 @@ void QuarterOutline(long long rx, long long ry, const Visible& cols_shown, const
     // In-between pixels of the join, as the straight segment has them.
     const long long x = last_x - (gap_x * k * 2 + gap) / (2 * gap);
     const long long y = rows + (gap_y * k * 2 + gap) / (2 * gap);
-    visit(x, y, [&] {
-      return std::atan2(static_cast<Angle>(y) / static_cast<Angle>(ry), static_cast<Angle>(x) / static_cast<Angle>(rx));
-    });
+    visit(
+        x, y,
+        [&] {
+          return std::atan2(static_cast<Angle>(y) / static_cast<Angle>(ry),
+                            static_cast<Angle>(x) / static_cast<Angle>(rx));
+        },
+        Piece::Other, k);
   }
   cols_shown.ForEach(0, cols, [&](long long x) {
-    visit(x, flat_y(x), [&] { return std::acos(std::min(1.0, static_cast<Angle>(x) / static_cast<Angle>(rx))); });
+    visit(
+        x, flat_y(x), [&] { return std::acos(std::min(1.0, static_cast<Angle>(x) / static_cast<Angle>(rx))); },
+        Piece::Flat, x);
   });
 }
+
+
+// Along the steep part the angle grows with the row, along the flat part it
+// shrinks as the column grows, so the outline pixels whose angle lies near
+// a given one (an arc's end, mirrored into the first quarter) form a short
+// run of rows or columns. Only those pixels need their angle: between such
+// runs each quarter's pixels are all inside the arc or all outside it, and
+// none of them can be the pixel nearest to an end.
+class NearAngles {
+ public:
+  struct Range {
+    long long lo, hi;
+  };
+
+  // `ends` are the arc's two ends; `within` how near counts, in radians.
+  NearAngles(long long rx, long long ry, Angle start, Angle end, Angle within) {
+    // The angles t of the first quarter that mirror onto an end, the places
+    // where the arc's test may flip, and the quarter's own ends.
+    Angle marks[2 + 2 * 4 * 4];
+    int count = 0;
+    marks[count++] = 0;
+    marks[count++] = kPi / 2;
+    for (const Angle e : {start, end}) {
+      for (int k = -1; k <= 2; ++k) {
+        const Angle turn = kTwoPi * k;
+        for (const Angle m : {e + turn, kPi - e + turn, e - kPi + turn, -e + turn}) marks[count++] = m;
+      }
+    }
+    const Angle half_pi = kPi / 2;
+    for (int i = 0; i < count; ++i) {
+      const Angle m = marks[i];
+      if (m + within < 0 || m - within > half_pi) continue;
+      // One row or column more on each side than the sine or cosine says,
+      // so that rounding there cannot matter.
+      const Angle low = std::max(m - within, -half_pi), high = std::min(m + within, half_pi);
+      steep_.push_back({static_cast<long long>(std::floor(static_cast<Angle>(ry) * std::sin(low))) - 1,
+                        static_cast<long long>(std::ceil(static_cast<Angle>(ry) * std::sin(high))) + 1});
+      const Angle flat_low = std::max(m - within, Angle{0}), flat_high = std::min(m + within, kPi);
+      flat_.push_back({static_cast<long long>(std::floor(static_cast<Angle>(rx) * std::cos(flat_high))) - 1,
+                       static_cast<long long>(std::ceil(static_cast<Angle>(rx) * std::cos(flat_low))) + 1});
+    }
+  }
+
+  // The run of rows or columns free of near pixels that holds index; empty
+  // (lo > hi) when the index itself is near.
+  Range FarRun(Piece piece, long long index) const {
+    Range run{std::numeric_limits<long long>::min(), std::numeric_limits<long long>::max()};
+    for (const Range& near : piece == Piece::Steep ? steep_ : flat_) {
+      if (index >= near.lo && index <= near.hi) return {1, 0};
+      if (near.hi < index) run.lo = std::max(run.lo, near.hi + 1);
+      if (near.lo > index) run.hi = std::min(run.hi, near.lo - 1);
+    }
+    return run;
+  }
+
+ private:
+  std::vector<Range> steep_, flat_;
+};
 
 }  // namespace
 
@@ -246,23 +334,77 @@ void GraphicsSurface::DrawCircle(Point centre, float r, int colour, std::optiona
     const Angle apart = AngleApart(t, target);
     if (apart < n.apart) n = {apart, x, y};
   };
-  auto visit = [&](long long dx, long long dy, auto angle) {
+  // Every outline pixel of an arc, its angle worked out, tested against the
+  // arc and weighed as the nearest to either end; returns which of the four
+  // mirrored pixels the arc holds, a bit each.
+  auto visit_exact = [&](long long dx, long long dy, auto angle) {
     const long long xs[4] = {dx, -dx, -dx, dx};
     const long long ys[4] = {dy, dy, -dy, -dy};
-    if (arc.whole) {
-      for (int q = 0; q < 4; ++q) raster::Put(screen_, c.x + xs[q], c.y - ys[q], attribute);
-      return;
-    }
     const Angle t = angle();
     const Angle ts[4] = {t, kPi - t, kPi + t, kTwoPi - t};
+    unsigned held = 0;
     for (int q = 0; q < 4; ++q) {
       const Angle tq = q == 3 && ts[q] >= kTwoPi ? ts[q] - kTwoPi : ts[q];
-      if (arc.Holds(tq)) raster::Put(screen_, c.x + xs[q], c.y - ys[q], attribute);
+      if (arc.Holds(tq)) {
+        raster::Put(screen_, c.x + xs[q], c.y - ys[q], attribute);
+        held |= 1u << q;
+      }
       consider(near_start, arc.start, tq, xs[q], ys[q]);
       consider(near_end, end_angle, tq, xs[q], ys[q]);
     }
+    return held;
   };
-  if (visible) QuarterOutline(rx, ry, Visible{c.x, kScreenWidth}, Visible{c.y, height}, visit);
+  auto put_mirrored = [&](long long dx, long long dy, unsigned held) {
+    const long long xs[4] = {dx, -dx, -dx, dx};
+    const long long ys[4] = {dy, dy, -dy, -dy};
+    for (int q = 0; q < 4; ++q) {
+      if (held & (1u << q)) raster::Put(screen_, c.x + xs[q], c.y - ys[q], attribute);
+    }
+  };
+  auto visit_all = [&](long long dx, long long dy, auto angle, Piece, long long) {
+    if (arc.whole) {
+      put_mirrored(dx, dy, 15);
+      return;
+    }
+    visit_exact(dx, dy, angle);
+  };
+  if (visible && arc.whole) QuarterOutline(rx, ry, Visible{c.x, kScreenWidth}, Visible{c.y, height}, visit_all);
+
+  if (visible && !arc.whole) {
+    // Pixels whose angle lies this far from both ends (within a few outline
+    // pixels) skip the angle: the pixel of a run that comes first is worked
+    // out in full and the rest of the run repeats what the arc held of it.
+    // Each outline pixel's angle differs from the next one's by at least
+    // 1 / radius, so the pixel nearest an end on the screen lies within
+    // `within` of it; if not (an end off the screen), every pixel is weighed.
+    const Angle within = rx > 0 && ry > 0 ? 2 / static_cast<Angle>(std::min(rx, ry)) : kTwoPi;
+    if (within < kPi / 8) {
+      const NearAngles near(rx, ry, arc.start, end_angle, within);
+      Piece run_piece = Piece::Other;
+      NearAngles::Range run{1, 0};
+      unsigned run_held = 0;
+      auto visit_runs = [&](long long dx, long long dy, auto angle, Piece piece, long long index) {
+        if (piece != Piece::Other && piece == run_piece && index >= run.lo && index <= run.hi) {
+          put_mirrored(dx, dy, run_held);
+          return;
+        }
+        const unsigned held = visit_exact(dx, dy, angle);
+        if (piece == Piece::Other) return;
+        const NearAngles::Range far = near.FarRun(piece, index);
+        if (far.lo <= far.hi) {
+          run_piece = piece;
+          run = far;
+          run_held = held;
+        }
+      };
+      QuarterOutline(rx, ry, Visible{c.x, kScreenWidth}, Visible{c.y, height}, visit_runs);
+    }
+    if (!(within < kPi / 8) || !(near_start.apart < within) || !(near_end.apart < within)) {
+      near_start = Nearest{};
+      near_end = Nearest{};
+      QuarterOutline(rx, ry, Visible{c.x, kScreenWidth}, Visible{c.y, height}, visit_all);
+    }
+  }
 
   if (!arc.whole) {
     const auto ends = {std::pair{arc.start, near_start}, std::pair{end_angle, near_end}};
