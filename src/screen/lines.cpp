@@ -63,8 +63,12 @@ void Segment(ScreenState& screen, PixelPoint a, PixelPoint b, int attribute, std
   // minor coordinate is on the screen form one run too.
   const long long off_lo = sq > 0 ? -q0 : q0 - q_limit;
   const long long off_hi = sq > 0 ? q_limit - q0 : q0;
-  const long long first = LastAtMost(lo, hi, off_lo - 1, minor, major) + 1;
-  const long long last = LastAtMost(lo, hi, off_hi, minor, major);
+  // Minor offsets run from 0 to minor; when both ends are on the screen
+  // (always so for a straight horizontal or vertical segment that reaches
+  // it) no search, with its divisions, is needed.
+  const bool minor_shown = off_lo <= 0 && minor <= off_hi;
+  const long long first = minor_shown ? lo : LastAtMost(lo, hi, off_lo - 1, minor, major) + 1;
+  const long long last = minor_shown ? hi : LastAtMost(lo, hi, off_hi, minor, major);
 
   if (first > last) return;
 
