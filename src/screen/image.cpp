@@ -27,6 +27,16 @@ Image GraphicsSurface::SaveImage(Point p1, Point p2) const {
   Image image;
   image.width = x1 - x0 + 1;
   image.height = y1 - y0 + 1;
+  if (x0 >= 0 && x1 < kScreenWidth && y0 >= 0 && y1 < height) {
+    // All on the screen (the emblem, say): rows appended as they are, with
+    // no zeroing first.
+    image.pixels.reserve(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height));
+    for (int y = y0; y <= y1; ++y) {
+      const auto from = screen_.pixels.begin() + static_cast<std::ptrdiff_t>(y) * kScreenWidth;
+      image.pixels.insert(image.pixels.end(), from + x0, from + x1 + 1);
+    }
+    return image;
+  }
   image.pixels.assign(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height), 0);
   // The part of the rectangle on the screen, copied row by row.
   const int left = std::max(x0, 0), right = std::min(x1, kScreenWidth - 1);
