@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, where missing.
 set -euo pipefail
-packages=(build-essential cmake pkg-config libsdl2-dev console-data libpng-dev
+packages=(build-essential cmake pkg-config libsdl2-dev libx11-dev console-data libpng-dev
           libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool imagemagick)
 missing=()
 for p in "${packages[@]}"; do

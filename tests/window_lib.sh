@@ -12,7 +12,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# A failed check also shows what the program last wrote to its stderr.
+fail() {
+  echo "FAIL: $*"
+  [ -s "$work/err" ] && sed 's/^/  stderr: /' "$work/err"
+  failures=$((failures + 1))
+}
 pass() { echo "ok: $*"; }
 
 # Starts Xvfb on a display it picks itself; sets DISPLAY.

@@ -159,7 +159,8 @@ Significant RoundSignificant(float x, int count) {
   while (all.size() < wanted) all += exact.NextFractionDigit();
   std::string kept = all.substr(0, static_cast<std::size_t>(count));
   if (all[static_cast<std::size_t>(count)] >= '5' && IncrementDigits(kept)) {
-    kept = "1" + std::string(static_cast<std::size_t>(count - 1), '0');
+    kept.assign(static_cast<std::size_t>(count), '0');
+    kept.front() = '1';
     ++exponent;
   }
   return {kept, exponent};
@@ -197,7 +198,10 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
 std::string NumberText(float x) {
-  if (!std::isfinite(x)) return (x > 0 || std::isnan(x) ? " " : "") + NonFiniteText(x);
+  if (!std::isfinite(x)) {
+    std::string text = x > 0 || std::isnan(x) ? " " : "";
+    return text += NonFiniteText(x);
+  }
   // -0 compares equal to 0 and prints like it.
   if (x == 0) return " 0";
   std::string text = x < 0 ? "-" : " ";
@@ -208,7 +212,7 @@ std::string NumberText(float x) {
   const int e = s.exponent - (n - 1);  // rounded |x| = digits x 10^e
   if (e < -7 || n + e > 7) {
     text += digits[0];
-    if (n > 1) text += "." + digits.substr(1);
+    if (n > 1) text.append(".").append(digits, 1);
     char exponent[16];
     std::snprintf(exponent, sizeof exponent, "E%c%02d", s.exponent < 0 ? '-' : '+', std::abs(s.exponent));
     return text + exponent;

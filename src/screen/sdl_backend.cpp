@@ -23,6 +23,7 @@
 #include "screen/font.hpp"
 #include "screen/sdl_backend.hpp"
 #include "screen/sdl_speaker.hpp"
+#include "screen/sdl_x11.hpp"
 #include "screen/snapshot.hpp"
 
 namespace foucault {
@@ -531,6 +532,7 @@ std::unique_ptr<Backend> CreateSdlBackend(std::string& error) {
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   const std::string drivers = DisplayDrivers();
   SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  IgnoreLateWakeUps();
   int init;
   {
     QuietStderr quiet;
