@@ -29,7 +29,6 @@ using Word = std::uint64_t;
 constexpr int kWordBytes = sizeof(Word);
 constexpr int kWordBits = 64;
 constexpr Word kLowBits = 0x0101010101010101u;
-constexpr Word kHighBits = 0x8080808080808080u;
 static_assert(kScreenWidth % kWordBits == 0, "rows of found bits start on a word");
 constexpr int kRowWords = kScreenWidth / kWordBits;
 

@@ -8,11 +8,11 @@
 // digits as the rounding looks at.
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "screen/text_console.hpp"
@@ -48,7 +48,9 @@ std::string NonFiniteText(float x) {
 class ExactDecimal {
  public:
   explicit ExactDecimal(float x) {
-    const std::uint32_t bits = std::bit_cast<std::uint32_t>(std::fabs(x));
+    const float magnitude = std::fabs(x);
+    std::uint32_t bits;
+    std::memcpy(&bits, &magnitude, sizeof bits);
     const std::uint32_t field = bits >> 23;
     std::uint32_t mantissa = bits & 0x7FFFFF;
     int exponent = -149;  // subnormal: no hidden bit

@@ -27,9 +27,14 @@ constexpr int kPendingWrap = kColumns + 1;
 constexpr std::array<std::uint64_t, 256> MakeGlyphRowMasks() {
   std::array<std::uint64_t, 256> masks{};
   for (int bits = 0; bits < 256; ++bits) {
-    std::array<std::uint8_t, kCellWidth> row{};
-    for (int x = 0; x < kCellWidth; ++x) row[static_cast<std::size_t>(x)] = (bits & (0x80 >> x)) ? 0xFF : 0;
-    masks[static_cast<std::size_t>(bits)] = std::bit_cast<std::uint64_t>(row);
+    std::uint64_t mask = 0;
+    for (int x = 0; x < kCellWidth; ++x) {
+      if (!(bits & (0x80 >> x))) continue;
+      // Pixel x is byte x of the store in memory.
+      const int byte = std::endian::native == std::endian::little ? x : kCellWidth - 1 - x;
+      mask |= std::uint64_t{0xFF} << (8 * byte);
+    }
+    masks[static_cast<std::size_t>(bits)] = mask;
   }
   return masks;
 }
