@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -152,9 +153,26 @@ TEST_F(ReplayTool, ExistingOutputFolderIsReused) {
   EXPECT_EQ(ReadFile(base_ / "out" / "log.txt"), "end of script\n");
 }
 
-TEST_F(ReplayTool, VersionIsPrinted) {
+// The version comes from one place, the project's version in CMakeLists.txt:
+// --version and the title's credit line show the same one.
+TEST_F(ReplayTool, VersionAndTitleShowTheProjectVersion) {
+  std::smatch m;
+  const std::string cmake = ReadFile(fs::path(FOUCAULT_SOURCE_DIR) / "CMakeLists.txt");
+  ASSERT_TRUE(std::regex_search(cmake, m, std::regex(R"(project\(foucault\s+VERSION\s+([0-9][0-9.]*))")));
+  const std::string project_version = m[1].str();
+
   EXPECT_EQ(Run("--version"), 0);
-  EXPECT_EQ(stdout_, std::string("foucault-replay ") + FOUCAULT_VERSION + "\n");
+  EXPECT_EQ(stdout_, "foucault-replay " + project_version + "\n");
+
+  // The title waits for its key with the credit lines on the screen; the
+  // script ends there (exit 3).
+  ASSERT_EQ(Replay("{snap title}", base_ / "out"), 3);
+  const std::string title = ReadFile(base_ / "out" / "title.txt");
+  ASSERT_FALSE(title.empty());
+  // The version as a word of its own: 1.0.0 must not pass for 1.0.0.1 or 11.0.0.
+  const std::regex shown("(^|[^0-9.])" + std::regex_replace(project_version, std::regex(R"(\.)"), R"(\.)") +
+                         "($|[^0-9.])");
+  EXPECT_TRUE(std::regex_search(title, shown)) << "the title does not show version " << project_version << ":\n" << title;
 }
 
 struct UnusableCase {
