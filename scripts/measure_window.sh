@@ -20,39 +20,19 @@ for tool in Xvfb xdotool python3; do
   command -v "$tool" >/dev/null || { echo "$tool is missing: bash scripts/setup.sh installs it"; exit 1; }
 done
 
-work=$(mktemp -d /tmp/foucault-measure.XXXXXX)
-xvfb="" app=""
-cleanup() {
-  [ -n "$app" ] && kill "$app" 2>/dev/null
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# Xvfb picks a free display itself and writes its number to fd 3.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.05
-done
-[ -s "$work/display" ] || { echo "Xvfb did not start"; exit 1; }
-export DISPLAY=":$(head -1 "$work/display")"
+# Xvfb, the window and the clean-up at the end, as the window tests have them.
+. tests/window_lib.sh
+start_xvfb 24
 xdotool getdisplaygeometry >/dev/null || { echo "cannot reach the display $DISPLAY"; exit 1; }
-
 # No sound card under Xvfb: SDL's dummy driver stands in for one.
-SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} "$bin" >"$work/out" 2>"$work/err" &
-app=$!
-window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Foucault$' 2>/dev/null | head -1 || true)
-[ -n "$window" ] || { echo "no window named Foucault appeared: $(cat "$work/err")"; exit 1; }
-xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+start_app || exit 1
 
 hz=$(getconf CLK_TCK)
 # User and system time of every thread of the program, in clock ticks. The
 # command name in field 2 is in parentheses; the fields are counted after it.
-ticks() { sed 's/^.*) //' "/proc/$app/stat" | awk '{ print $12 + $13 }'; }
-alive() { kill -0 "$app" 2>/dev/null || { echo "the program ended unexpectedly: $(cat "$work/err")"; exit 1; }; }
+ticks() { sed 's/^.*) //' "/proc/$app_pid/stat" | awk '{ print $12 + $13 }'; }
+alive() { kill -0 "$app_pid" 2>/dev/null || { echo "the program ended unexpectedly: $(cat "$work/err")"; exit 1; }; }
 cpu_over() {  # CPU of the program over $settle seconds, as % of one core
   local t0 t1
   alive
@@ -164,4 +144,4 @@ probe stable 0.5
 xdotool key 2
 probe stable 1
 alive
-echo "peak resident memory:         $(awk '/VmHWM/ { printf "%.1f MiB", $2 / 1024 }' "/proc/$app/status")"
+echo "peak resident memory:         $(awk '/VmHWM/ { printf "%.1f MiB", $2 / 1024 }' "/proc/$app_pid/status")"

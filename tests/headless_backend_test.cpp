@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -254,11 +255,25 @@ bool ReadPng(const std::string& path, DecodedPng& out) {
   return true;
 }
 
-std::string TempPath(const std::string& leaf) {
-  char dir[] = "/tmp/foucault-png-XXXXXX";
-  EXPECT_NE(mkdtemp(dir), nullptr);
-  return std::string(dir) + "/" + leaf;
-}
+// A folder of its own for one test's file, removed again afterwards.
+class TempFolder {
+ public:
+  TempFolder() {
+    char dir[] = "/tmp/foucault-png-XXXXXX";
+    EXPECT_NE(mkdtemp(dir), nullptr);
+    dir_ = dir;
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  std::string Path(const std::string& leaf) const { return (dir_ / leaf).string(); }
+
+ private:
+  std::filesystem::path dir_;
+};
 
 TEST(SnapshotPng, RoundTripKeepsAttributesAndPalette) {
   ScreenState screen;
@@ -270,7 +285,8 @@ TEST(SnapshotPng, RoundTripKeepsAttributesAndPalette) {
   screen.palette[10] = 41 + 256 * 41 + 65536 * 41;
   screen.palette[6] = 1 + 256 * 32 + 65536 * 62;
   const Snapshot s = TakeSnapshot(screen, "p");
-  const std::string path = TempPath("p.png");
+  const TempFolder folder;
+  const std::string path = folder.Path("p.png");
   std::string error;
   ASSERT_TRUE(WritePng(s, path, error)) << error;
 
@@ -296,7 +312,8 @@ TEST(SnapshotPng, TextModePictureIs640By400) {
   ScreenState screen;
   screen.pixels[399 * kScreenWidth + 1] = 7;
   screen.pixels[400 * kScreenWidth + 1] = 15;  // below the text screen: not shown
-  const std::string path = TempPath("t.png");
+  const TempFolder folder;
+  const std::string path = folder.Path("t.png");
   std::string error;
   ASSERT_TRUE(WritePng(TakeSnapshot(screen, "t"), path, error)) << error;
   DecodedPng png;

@@ -1,6 +1,7 @@
-# Shared by the window tests: Xvfb, the program's window, reading its cells
-# from screenshots, closing it as a window manager does. Sourced after `bin`
-# is set and before anything else runs; the caller checks its own tools.
+# Shared by the window tests and the window figures of the performance
+# script: Xvfb, the program's window, reading its cells from screenshots,
+# closing it as a window manager does. Sourced after `bin` is set and before
+# anything else runs; the caller checks its own tools.
 
 work=$(mktemp -d /tmp/foucault-window.XXXXXX)
 xvfb_pid="" app_pid="" failures=0 window=""
@@ -38,7 +39,7 @@ start_xvfb() {  # depth
 start_app() {
   "$bin" >"$work/out" 2>"$work/err" &
   app_pid=$!
-  window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Foucault$' 2>/dev/null | head -1)
+  window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Foucault$' 2>/dev/null | head -1 || true)
   [ -n "$window" ] || { fail "no window named Foucault appeared"; return 1; }
   focus
 }
