@@ -51,11 +51,11 @@ Rgba EmblemPixels(const foucault::Snapshot& screen) {
       const double dx = x - centre, dy = y - centre;
       // Whatever the emblem drew stays, even a rim pixel a little outside.
       const bool opaque = attribute != 0 || dx * dx + dy * dy <= kRimRadius * kRimRadius;
-      const foucault::PackedColour c = screen.palette[attribute & 15];
+      const foucault::Rgb c = foucault::ColourBytes(screen.palette[attribute & 15]);
       std::uint8_t* p = &out.bytes[(static_cast<std::size_t>(y) * kEmblemSize + x) * 4];
-      p[0] = foucault::LevelToByte(foucault::RedLevel(c));
-      p[1] = foucault::LevelToByte(foucault::GreenLevel(c));
-      p[2] = foucault::LevelToByte(foucault::BlueLevel(c));
+      p[0] = c.red;
+      p[1] = c.green;
+      p[2] = c.blue;
       p[3] = opaque ? 255 : 0;
     }
   }

@@ -25,9 +25,7 @@ int KeyValue(const KeyText& key) {
 // "f/" and the focal ratio to one decimal, rounded half up.
 std::string FocalRatioText(float D, float F) {
   const float ratio = Store(Floor(static_cast<Wide>(F) * 10 / D + 0.5L) / 10);
-  std::string digits = NumberText(ratio);
-  if (!digits.empty() && digits.front() == ' ') digits.erase(0, 1);
-  std::string s = "f/" + digits;
+  std::string s = "f/" + BareNumberText(ratio);
   // Short ratios are right-aligned in five places; longer ones stand as they are.
   if (s.size() < 5) s.insert(0, 5 - s.size(), ' ');
   return s;

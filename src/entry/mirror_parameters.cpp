@@ -7,9 +7,6 @@ namespace foucault {
 
 namespace {
 
-// The frame of the entry screens, corners (16, 16) and (491, 336) in pixels.
-constexpr const char* kEntryFrame = "B m16,16 c10 Nr475 d320 r475 u320";
-
 // Exactly as long as the range message of the diameter, which it erases.
 constexpr const char* kDiameterMessage = "      ( between 50 and 1000 mm )";
 

@@ -34,7 +34,7 @@ void ZoneRadii(Run& run) {
   text.PrintText(" ( to input these values type ");
   text.PrintNumber(s.N);
   text.PrintText("times ENTER )", true);
-  run.gfx.RunTurtle("B m16,16 c10 Nr475 d320 r475 u320");
+  run.gfx.RunTurtle(kEntryFrame);
 
   for (int i = 1; i <= zones; ++i) {
     InputLine(run);

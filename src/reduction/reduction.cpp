@@ -5,14 +5,6 @@
 
 namespace foucault {
 
-namespace {
-
-// The level of the centre on the graph's vertical scale; the profile starts
-// there and both extremes start there too.
-constexpr float kZeroLevel = 80.0f;
-
-}  // namespace
-
 // The tests are strict and made on the stored single, so exactly 10 and
 // exactly 15 both keep one decimal. A NaN fails both tests and takes the
 // whole-number step; the floor, taken on the long double, keeps a NaN a NaN
@@ -55,8 +47,9 @@ void Reduce(MirrorSetup& setup, ZoneTable& zones) {
     zones(i, kMedRad) = Store((Wide(zones(i, kExtRad)) + zones(i - 1, kExtRad)) / 2.0f);
   }
 
-  float highest = kZeroLevel;
-  float lowest = kZeroLevel;
+  // The profile starts at the zero level, and both extremes start there too.
+  float highest = kPlotZeroLevel;
+  float lowest = kPlotZeroLevel;
   float h = 0;  // running height of the profile
 
   const Wide r = setup.R;
@@ -82,7 +75,7 @@ void Reduce(MirrorSetup& setup, ZoneTable& zones) {
     zones(i, kDh) = Store(Wide(zones(i, kSlope)) * zones(i, kZWidth));
     h = Store(Wide(zones(i, kDh)) + h);
     zones(i, kSumDh) = h;
-    zones(i, kPlotH) = Store(Wide(zones(i, kSumDh)) + kZeroLevel);
+    zones(i, kPlotH) = Store(Wide(zones(i, kSumDh)) + kPlotZeroLevel);
     if (zones(i, kPlotH) > highest) highest = zones(i, kPlotH);
     if (zones(i, kPlotH) < lowest) lowest = zones(i, kPlotH);
   }

@@ -23,6 +23,10 @@ enum ZoneColumn : int {
   kPlotH,       // PLOT.H    SUM.DH + 80
 };
 
+// PLOT.H is SUM.DH plus this: the level of the centre on the graph's
+// vertical scale.
+inline constexpr float kPlotZeroLevel = 80.0f;
+
 inline constexpr int kTableRows = 20;
 inline constexpr int kTableColumns = 14;
 

@@ -190,11 +190,6 @@ Fixed RoundFixed(float x, int decimals) {
   return fixed;
 }
 
-std::string WithoutLeadingBlank(std::string text) {
-  if (!text.empty() && text.front() == ' ') text.erase(0, 1);
-  return text;
-}
-
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
@@ -226,12 +221,18 @@ std::string NumberText(float x) {
          digits.substr(static_cast<std::size_t>(before_point));
 }
 
+std::string BareNumberText(float x) {
+  std::string text = NumberText(x);
+  if (!text.empty() && text.front() == ' ') text.erase(0, 1);
+  return text;
+}
+
 std::string FormatNumber(std::string_view format, float x) {
   const std::size_t start = format.find('#');
   if (start == std::string_view::npos) {
     // A format without a field still shows the value, in the form used for
     // a value that does not fit.
-    return std::string(format) + "%" + WithoutLeadingBlank(NumberText(x));
+    return std::string(format) + "%" + BareNumberText(x);
   }
   std::size_t end = format.find_first_not_of('#', start);
   if (end == std::string_view::npos) end = format.size();
@@ -257,7 +258,7 @@ std::string FormatNumber(std::string_view format, float x) {
   std::string field;
   if (needed > places) {
     std::string whole_value = (negative ? "-" : "") + fixed.whole + point_part;
-    field = "%" + (whole_value.size() > kWidestWholeValue ? WithoutLeadingBlank(NumberText(x)) : whole_value);
+    field = "%" + (whole_value.size() > kWidestWholeValue ? BareNumberText(x) : whole_value);
   } else {
     std::string whole = fixed.whole;
     if (whole.empty() && needed < places) whole = "0";

@@ -2,16 +2,15 @@
 
 #include <png.h>
 
-
 namespace foucault {
 
 std::vector<std::uint8_t> SnapshotRgb(const Snapshot& snapshot) {
   std::vector<std::uint8_t> rgb(static_cast<std::size_t>(snapshot.width) * snapshot.height * 3);
   for (std::size_t i = 0; i < snapshot.pixels.size() && i * 3 + 2 < rgb.size(); ++i) {
-    const PackedColour c = snapshot.palette[snapshot.pixels[i] & 15];
-    rgb[i * 3] = LevelToByte(RedLevel(c));
-    rgb[i * 3 + 1] = LevelToByte(GreenLevel(c));
-    rgb[i * 3 + 2] = LevelToByte(BlueLevel(c));
+    const Rgb c = ColourBytes(snapshot.palette[snapshot.pixels[i] & 15]);
+    rgb[i * 3] = c.red;
+    rgb[i * 3 + 1] = c.green;
+    rgb[i * 3 + 2] = c.blue;
   }
   return rgb;
 }

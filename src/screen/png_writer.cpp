@@ -67,8 +67,8 @@ bool WritePng(const Snapshot& snapshot, const std::string& path, std::string& er
   }
   png_color plte[16];
   for (int i = 0; i < 16; ++i) {
-    const PackedColour c = snapshot.palette[static_cast<std::size_t>(i)];
-    plte[i] = {LevelToByte(RedLevel(c)), LevelToByte(GreenLevel(c)), LevelToByte(BlueLevel(c))};
+    const Rgb c = ColourBytes(snapshot.palette[static_cast<std::size_t>(i)]);
+    plte[i] = {c.red, c.green, c.blue};
   }
   // Two pixels to a byte, the left one in the high nibble.
   const std::size_t stride = (static_cast<std::size_t>(width) + 1) / 2;

@@ -10,16 +10,10 @@ namespace foucault {
 
 class Screen {
  public:
-  explicit Screen(Backend& backend) : backend_(backend), text(state, backend), gfx(state, backend) {}
+  explicit Screen(Backend& backend) : text(state, backend), gfx(state, backend) {}
   Screen(const Screen&) = delete;
   Screen& operator=(const Screen&) = delete;
 
-  Backend& backend() { return backend_; }
-
- private:
-  Backend& backend_;
-
- public:
   ScreenState state;
   TextConsole text;
   GraphicsSurface gfx;

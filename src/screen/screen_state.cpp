@@ -1,5 +1,7 @@
 #include "screen/screen_state.hpp"
 
+#include <algorithm>
+
 namespace foucault {
 
 Palette DefaultPalette() {
@@ -17,6 +19,17 @@ Palette DefaultPalette() {
     p[c] = r + 256 * g + 65536 * b;
   }
   return p;
+}
+
+LineCursor LineCursorOf(const ScreenState& screen) {
+  LineCursor cursor;
+  if (!screen.cursor_visible) return cursor;
+  cursor.visible = true;
+  cursor.x = (std::clamp(screen.cursor_col, 1, kColumns) - 1) * kCellWidth;
+  cursor.y = (std::clamp(screen.cursor_row, 1, screen.Rows()) - 1) * kCellHeight;
+  cursor.mark_height = screen.cursor_insert ? 2 : kCellHeight / 2;
+  cursor.colour = screen.text_colour & 15;
+  return cursor;
 }
 
 }  // namespace foucault

@@ -66,4 +66,17 @@ struct ScreenState {
   std::uint8_t Cell(int row, int col) const { return cells[(row - 1) * kColumns + (col - 1)]; }
 };
 
+// The line-input cursor as the backends draw it over the presented frame,
+// never into the framebuffer, in frame pixels: the cell it stands in (column
+// 81, "wrap before the next character", shows on the row's last cell) and
+// its mark at the bottom of that cell, an underline of two pixel rows in
+// insert mode, the cell's lower half in overwrite mode, in the text colour.
+struct LineCursor {
+  bool visible = false;
+  int x = 0, y = 0;     // top left of the cell
+  int mark_height = 0;  // pixel rows of the mark
+  int colour = 7;
+};
+LineCursor LineCursorOf(const ScreenState& screen);
+
 }  // namespace foucault

@@ -18,6 +18,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "screen/font.hpp"
@@ -25,6 +26,7 @@
 #include "screen/sdl_speaker.hpp"
 #include "screen/sdl_x11.hpp"
 #include "screen/snapshot.hpp"
+#include "screen/utf8.hpp"
 
 namespace foucault {
 
@@ -49,32 +51,6 @@ int InitialScale() {
   int scale = kMaxScale;
   while (scale > 1 && (kScreenWidth * scale > usable.w || kGraphicsHeight * scale > usable.h)) --scale;
   return scale;
-}
-
-// Decodes UTF-8 typed text; malformed bytes are skipped.
-std::vector<char32_t> DecodeUtf8(const char* text) {
-  std::vector<char32_t> out;
-  const auto* p = reinterpret_cast<const unsigned char*>(text);
-  while (*p) {
-    int len = 0;
-    char32_t code = 0;
-    if (*p < 0x80) len = 1, code = *p;
-    else if ((*p & 0xE0) == 0xC0) len = 2, code = *p & 0x1F;
-    else if ((*p & 0xF0) == 0xE0) len = 3, code = *p & 0x0F;
-    else if ((*p & 0xF8) == 0xF0) len = 4, code = *p & 0x07;
-    else {
-      ++p;
-      continue;
-    }
-    int i = 1;
-    for (; i < len; ++i) {
-      if ((p[i] & 0xC0) != 0x80) break;
-      code = (code << 6) | (p[i] & 0x3F);
-    }
-    if (i == len) out.push_back(code);
-    p += i;
-  }
-  return out;
 }
 
 // The two-code key of a key that types no text, if it is one the program knows.
@@ -195,11 +171,7 @@ class SdlBackend final : public Backend {
     // The old cursor cell is repainted from the new frame, the new one with
     // the cursor shown at once: typing never waits for a blink.
     const SourceRect old_cursor = CursorCell();
-    cursor_visible_ = screen.cursor_visible;
-    cursor_insert_ = screen.cursor_insert;
-    cursor_row_ = std::clamp(screen.cursor_row, 1, screen.Rows());
-    cursor_col_ = std::clamp(screen.cursor_col, 1, kColumns);
-    cursor_colour_ = screen.text_colour & 0x0F;
+    cursor_ = LineCursorOf(screen);
     cursor_on_ = true;
     next_blink_ = NowMicros() + kBlinkMicros;
 
@@ -261,7 +233,7 @@ class SdlBackend final : public Backend {
   // Sleeps until an event arrives, the cursor blinks, or `deadline`.
   void WaitEvent(std::optional<std::uint64_t> deadline) {
     std::optional<std::uint64_t> wake = deadline;
-    if (cursor_visible_) wake = wake ? std::min(*wake, next_blink_) : next_blink_;
+    if (cursor_.visible) wake = wake ? std::min(*wake, next_blink_) : next_blink_;
     if (speaker_ && speaker_->Sounding()) {
       const std::uint64_t end = speaker_->EndMicros();
       wake = wake ? std::min(*wake, end) : end;
@@ -280,7 +252,7 @@ class SdlBackend final : public Backend {
     else if (!wake) SDL_Delay(10);
     const std::uint64_t now = NowMicros();
     if (speaker_) speaker_->Idle(now);
-    if (cursor_visible_ && now >= next_blink_) {
+    if (cursor_.visible && now >= next_blink_) {
       cursor_on_ = !cursor_on_;
       next_blink_ = now + kBlinkMicros;
       Redraw({CursorCell()});
@@ -319,14 +291,23 @@ class SdlBackend final : public Backend {
         break;
       }
       case SDL_TEXTINPUT:
-        for (char32_t code : DecodeUtf8(event.text.text)) {
-          const int c = UnicodeToCp437(code);
-          // Only printable characters come as text; keys the code page has
-          // no character for are not keys of this PC.
-          if (c >= 32) keys_.push_back(keys::Plain(static_cast<char>(c)));
-        }
+        TypedText(event.text.text);
         break;
       default: break;
+    }
+  }
+
+  // Typed text as keys; malformed bytes are skipped. Only printable
+  // characters come as text; keys the code page has no character for are
+  // not keys of this PC.
+  void TypedText(std::string_view text) {
+    for (std::size_t pos = 0; pos < text.size();) {
+      char32_t code = 0;
+      const std::size_t len = DecodeUtf8(text, pos, code);
+      pos += len == 0 ? 1 : len;
+      if (len == 0) continue;
+      const int c = UnicodeToCp437(code);
+      if (c >= 32) keys_.push_back(keys::Plain(static_cast<char>(c)));
     }
   }
 
@@ -355,17 +336,15 @@ class SdlBackend final : public Backend {
   }
 
   SourceRect CursorCell() const {
-    if (!cursor_visible_) return {};
-    const int x = (cursor_col_ - 1) * kCellWidth, y = (cursor_row_ - 1) * kCellHeight;
-    return {x, y, x + kCellWidth, y + kCellHeight};
+    if (!cursor_.visible) return {};
+    return {cursor_.x, cursor_.y, cursor_.x + kCellWidth, cursor_.y + kCellHeight};
   }
 
-  // The cursor as drawn over the frame: an underline of two pixel rows in
-  // insert mode, the lower half of the cell in overwrite mode.
+  // The cursor's mark while the blink shows it.
   SourceRect CursorMark() const {
-    if (!cursor_visible_ || !cursor_on_) return {};
+    if (!cursor_.visible || !cursor_on_) return {};
     SourceRect cell = CursorCell();
-    cell.y0 = cell.y1 - (cursor_insert_ ? 2 : kCellHeight / 2);
+    cell.y0 = cell.y1 - cursor_.mark_height;
     return cell;
   }
 
@@ -423,9 +402,8 @@ class SdlBackend final : public Backend {
 
     std::array<Uint32, 16> colour;
     for (int i = 0; i < 16; ++i) {
-      const PackedColour c = palette_[static_cast<std::size_t>(i)];
-      colour[static_cast<std::size_t>(i)] =
-          SDL_MapRGB(surface->format, LevelToByte(RedLevel(c)), LevelToByte(GreenLevel(c)), LevelToByte(BlueLevel(c)));
+      const Rgb c = ColourBytes(palette_[static_cast<std::size_t>(i)]);
+      colour[static_cast<std::size_t>(i)] = SDL_MapRGB(surface->format, c.red, c.green, c.blue);
     }
     const SourceRect mark = CursorMark();
     std::array<std::uint8_t, kScreenWidth> line;
@@ -437,7 +415,7 @@ class SdlBackend final : public Backend {
       const int sy = l.src_y[static_cast<std::size_t>(dy)];
       std::copy_n(&frame_[static_cast<std::size_t>(sy) * kScreenWidth], kScreenWidth, line.begin());
       if (sy >= mark.y0 && sy < mark.y1)
-        std::fill(line.begin() + mark.x0, line.begin() + mark.x1, static_cast<std::uint8_t>(cursor_colour_));
+        std::fill(line.begin() + mark.x0, line.begin() + mark.x1, static_cast<std::uint8_t>(cursor_.colour));
       const int wy = l.dest_y + dy;
       const auto attr = [&](int dx) {
         return line[static_cast<std::size_t>(l.src_x[static_cast<std::size_t>(dx)])] & 0x0F;
@@ -472,8 +450,8 @@ class SdlBackend final : public Backend {
   std::array<std::uint8_t, kScreenWidth * kGraphicsHeight> frame_{};
   Palette palette_ = DefaultPalette();
   int height_ = kTextHeight;
-  bool cursor_visible_ = false, cursor_insert_ = true, cursor_on_ = true;
-  int cursor_row_ = 1, cursor_col_ = 1, cursor_colour_ = 7;
+  LineCursor cursor_;
+  bool cursor_on_ = true;  // the blink's phase
   std::uint64_t next_blink_ = 0;
 
   Layout layout_;

@@ -27,6 +27,12 @@ Snapshot TakeSnapshot(const ScreenState& screen, std::string name);
 // levels above 63 show as 255. Every picture of the screen uses this scale.
 std::uint8_t LevelToByte(int level);
 
+// A palette entry as the 8-bit red, green and blue of a picture.
+struct Rgb {
+  std::uint8_t red, green, blue;
+};
+Rgb ColourBytes(PackedColour colour);
+
 // Writes a 4-bit palette PNG: each pixel's value its attribute, PLTE the 16
 // entries in force with levels scaled to round(level * 255 / 63).
 bool WritePng(const Snapshot& snapshot, const std::string& path, std::string& error);

@@ -126,11 +126,7 @@ void TextConsole::LineEnd() {
 
 void TextConsole::PrintNumber(float x, bool line_end) { PrintText(NumberText(x) + " ", line_end); }
 
-void TextConsole::PrintBare(float x) {
-  std::string text = NumberText(x);
-  if (!text.empty() && text.front() == ' ') text.erase(0, 1);
-  PrintText(text, true);
-}
+void TextConsole::PrintBare(float x) { PrintText(BareNumberText(x), true); }
 
 void TextConsole::PrintFormatted(std::string_view format, float x, bool line_end) {
   PrintText(FormatNumber(format, x), line_end);

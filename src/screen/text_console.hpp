@@ -16,6 +16,8 @@ namespace foucault {
 // from zero to 7 significant digits, trailing zeros dropped, no 0 before the
 // point; d1[.d2...]E+dd outside the plain range.
 std::string NumberText(float x);
+// NumberText(x) without the blank in front of a non-negative number.
+std::string BareNumberText(float x);
 
 // The formatted print of one number: the format's literal text with its field
 // of "#" (optionally "." and more "#") replaced by x, right-aligned, rounded

@@ -57,21 +57,18 @@ class WebBackend : public Backend {
   void Present(const ScreenState& screen) override {
     const int height = screen.Height();
     frame_.resize(static_cast<std::size_t>(kScreenWidth) * height * 4);
-    std::array<std::array<std::uint8_t, 3>, 16> rgb{};
-    for (std::size_t i = 0; i < rgb.size(); ++i) {
-      const PackedColour c = screen.palette[i];
-      rgb[i] = {LevelToByte(RedLevel(c)), LevelToByte(GreenLevel(c)), LevelToByte(BlueLevel(c))};
-    }
+    std::array<Rgb, 16> rgb{};
+    for (std::size_t i = 0; i < rgb.size(); ++i) rgb[i] = ColourBytes(screen.palette[i]);
     const std::size_t count = static_cast<std::size_t>(kScreenWidth) * height;
     for (std::size_t p = 0; p < count; ++p) {
-      const auto& c = rgb[screen.pixels[p] & 15];
-      frame_[p * 4 + 0] = c[0];
-      frame_[p * 4 + 1] = c[1];
-      frame_[p * 4 + 2] = c[2];
+      const Rgb c = rgb[screen.pixels[p] & 15];
+      frame_[p * 4 + 0] = c.red;
+      frame_[p * 4 + 1] = c.green;
+      frame_[p * 4 + 2] = c.blue;
       frame_[p * 4 + 3] = 255;
     }
     web_present(frame_.data(), kScreenWidth, height);
-    ShowCursor(screen, rgb);
+    ShowCursor(LineCursorOf(screen), rgb);
   }
 
   std::optional<KeyText> PollKey() override { return TakeKey(); }
@@ -135,23 +132,15 @@ class WebBackend : public Backend {
     }
   }
 
-  // The line-input cursor is drawn over the frame only: an underline of the
-  // cell's two bottom pixel rows in insert mode, its lower half in overwrite
-  // mode, in the text colour.
-  static void ShowCursor(const ScreenState& screen, const std::array<std::array<std::uint8_t, 3>, 16>& rgb) {
-    if (!screen.cursor_visible) {
+  // The line-input cursor, an overlay over the frame that the page blinks.
+  static void ShowCursor(const LineCursor& cursor, const std::array<Rgb, 16>& rgb) {
+    if (!cursor.visible) {
       web_cursor(0, 0, 0, 0, 0, 0, 0, 0);
       return;
     }
-    // Column 81 means the next character wraps: the cursor stays shown at the
-    // row's last cell until it does.
-    const int row = std::clamp(screen.cursor_row, 1, screen.Rows());
-    const int col = std::clamp(screen.cursor_col, 1, kColumns);
-    const int height = screen.cursor_insert ? 2 : kCellHeight / 2;
-    const int x = (col - 1) * kCellWidth;
-    const int y = row * kCellHeight - height;
-    const auto& c = rgb[screen.text_colour & 15];
-    web_cursor(1, x, y, kCellWidth, height, c[0], c[1], c[2]);
+    const Rgb c = rgb[static_cast<std::size_t>(cursor.colour)];
+    web_cursor(1, cursor.x, cursor.y + kCellHeight - cursor.mark_height, kCellWidth, cursor.mark_height, c.red,
+               c.green, c.blue);
   }
 
   std::vector<std::uint8_t> frame_;

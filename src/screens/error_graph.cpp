@@ -25,8 +25,7 @@ void DrawLambda(GraphicsSurface& gfx, std::string_view blind_move) {
   gfx.RunTurtle(commands);
 }
 
-// The plot's zero level and the spacing of the bars, in plot units.
-constexpr float kZeroLevel = 80.0f;
+// The spacing of the bars, in plot units.
 constexpr float kBarStep = 1.998f;
 // A bar left of this x lies wholly left of the screen (pixel column -3 or
 // less), so it can be passed over without drawing.
@@ -110,7 +109,7 @@ void ProfileBars(Run& run) {
   const int zones = s.Zones();
   for (int i = 1; i <= zones; ++i) {
     float& height = z(i, kPlotH);
-    height = i == 1 ? kZeroLevel : Store(static_cast<Wide>(z(i - 1, kSumDh)) + kZeroLevel);
+    height = i == 1 ? kPlotZeroLevel : Store(static_cast<Wide>(z(i - 1, kSumDh)) + kPlotZeroLevel);
     const Wide edge = z(i, kExtRad) * scale;
     const Wide width = z(i, kZWidth) * scale;
     float x = Store(edge - width);
@@ -197,7 +196,7 @@ void ErrorGraph(Run& run) {
     const float y = static_cast<float>(10 * k);
     gfx.DrawLine(At(0, y), Step(256, 0));
   }
-  gfx.DrawLine(At(0, kZeroLevel), At(255, kZeroLevel), 14);
+  gfx.DrawLine(At(0, kPlotZeroLevel), At(255, kPlotZeroLevel), 14);
   gfx.DrawLine(At(0, 0), At(0, 160), 7);
   for (int i = 1; i <= zones; ++i) {
     gfx.DrawLine(At(Store(z(i, kExtRad) * scale - 1), 0), Step(0, 160), 7);
@@ -224,7 +223,7 @@ void ErrorGraph(Run& run) {
   }
 
   // The profile line through the heights at the zones' outer edges.
-  gfx.PlotPoint(At(0, kZeroLevel));
+  gfx.PlotPoint(At(0, kPlotZeroLevel));
   text.SetColour(10);
   for (int i = 1; i <= zones; ++i) {
     gfx.DrawLine(std::nullopt, At(Store(z(i, kExtRad) * scale - 0.3f), z(i, kPlotH)), 10);
