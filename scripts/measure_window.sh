@@ -40,7 +40,6 @@ cpu_over() {  # CPU of the program over $settle seconds, as % of one core
   alive
   awk -v a="$t0" -v b="$t1" -v hz="$hz" -v s="$settle" 'BEGIN { printf "%.2f", (b - a) / hz / s * 100 }'
 }
-type_line() { xdotool type --delay 15 -- "$1"; xdotool key Return; }
 
 # The probe: waits until the window's picture has not changed for `quiet`
 # seconds (so that a screen without a blinking cursor is fully drawn), or
@@ -132,7 +131,7 @@ echo "idle CPU at the title:        $(cpu_over) % of one core"
 xdotool key x
 sleep 1  # the prompt's cursor blinks, so its picture never comes to rest
 echo "idle CPU at a prompt:         $(cpu_over) % of one core (cursor blinking)"
-for v in 200 1200 4 -1 40 65 85 100 0 .9 1.95 3.1 1; do type_line "$v"; done
+type_worked_example
 probe stable 1
 echo "idle CPU at the menu:         $(cpu_over) % of one core"
 alive

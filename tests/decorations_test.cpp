@@ -8,6 +8,7 @@
 
 #include "control/program_flow.hpp"
 #include "fake_backend.hpp"
+#include "flow_helpers.hpp"
 #include "screens/screens.hpp"
 #include "session.hpp"
 
@@ -43,12 +44,17 @@ const PaletteCase kReadingsPalette[] = {
     {8, 2171169},  {9, 2434341},  {10, 2697513}, {11, 3026478}, {12, 3289650}, {13, 2322},
 };
 
+// Every entry of the readings palette, and the standard colours it keeps.
+void ExpectReadingsPalette(const Palette& palette) {
+  for (const PaletteCase& c : kReadingsPalette) EXPECT_EQ(palette[c.attribute], c.value) << "attribute " << c.attribute;
+  for (int kept : {0, 14, 15}) EXPECT_EQ(palette[kept], DefaultPalette()[kept]) << "attribute " << kept;
+}
+
 TEST(ReadingsDecoration, LoadsTheGreysAndTheDarkBrown) {
   EntryScreen screen;
   ReadingsDecoration(screen.run);
   const Palette& palette = screen.State().palette;
-  for (const PaletteCase& c : kReadingsPalette) EXPECT_EQ(palette[c.attribute], c.value) << "attribute " << c.attribute;
-  for (int kept : {0, 14, 15}) EXPECT_EQ(palette[kept], DefaultPalette()[kept]) << "attribute " << kept;
+  ExpectReadingsPalette(palette);
   EXPECT_EQ(screen.run.text.Colour(), 15);
   EXPECT_TRUE(screen.State().window.on);
   EXPECT_EQ(screen.State().window.y1, -50);
@@ -168,11 +174,9 @@ TEST(DecorationsSession, ParametersScreenShowsTheBlankAndTheDottedDiameterAfterD
 }
 
 TEST(DecorationsSession, ReadingsScreenPalette) {
-  const Session s = RunSession(
-      "x200{Enter}1200{Enter}4{Enter}-1{Enter}40{Enter}65{Enter}85{Enter}100{Enter}{snap readings}");
+  const Session s = RunSession(testing::kToReadings + "{snap readings}");
   const Palette& palette = s.Snap("readings").palette;
-  for (const PaletteCase& c : kReadingsPalette) EXPECT_EQ(palette[c.attribute], c.value) << "attribute " << c.attribute;
-  for (int kept : {0, 14, 15}) EXPECT_EQ(palette[kept], DefaultPalette()[kept]) << "attribute " << kept;
+  ExpectReadingsPalette(palette);
 }
 
 }  // namespace

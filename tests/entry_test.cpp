@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FocalCase{"JustInsideUnroundedBound", "333.3", "33329.99", ""}),
     [](const ::testing::TestParamInfo<FocalCase>& info) { return std::string(info.param.name); });
 
-// The range message is not erased by an accepted focal length.
+// A second refusal prints the range message again on the same row.
 TEST(FocalLengthEntryScreen, MessageIsRepeatedForEveryRefusal) {
   const Session s = RunSession("x200{Enter}100{Enter}50000{Enter}{snap after}");
   EXPECT_EQ(s.Row("after", 27), Row("      ( between  200 e 20000 )"));

@@ -55,6 +55,23 @@ class FakeBackend : public Backend {
   }
 };
 
+// How many of the recorded events or log lines are tones.
+inline int ToneCount(const std::vector<std::string>& lines) {
+  int n = 0;
+  for (const auto& line : lines) n += line.rfind("tone ", 0) == 0;
+  return n;
+}
+
+// Row r of the text grid as its 80 CP437 bytes, cells never printed as blanks.
+inline std::string RowText(const ScreenState& s, int r) {
+  std::string row;
+  for (int c = 1; c <= kColumns; ++c) row += s.Cell(r, c) == 0 ? ' ' : static_cast<char>(s.Cell(r, c));
+  return row;
+}
+
+// `text` (CP437 bytes) padded with blanks to a whole row of 80.
+inline std::string Padded(const std::string& text) { return text + std::string(kColumns - text.size(), ' '); }
+
 // A screen over a fake backend.
 struct FakeScreen {
   FakeBackend backend;

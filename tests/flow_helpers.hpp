@@ -39,18 +39,18 @@ inline bool AnyPixel(const Snapshot& snap, int x0, int x1, int y0, int y1, int c
   return false;
 }
 
-// From the title key to the main menu with the worked example: D 200, F 1200,
-// 4 zones, a paraboloid, radii 40 65 85 100, readings 0 .9 1.95 3.1, Y 1. The
-// menu then waits for its first key.
-inline const std::string kToMenu =
-    "x200{Enter}1200{Enter}4{Enter}-1{Enter}40{Enter}65{Enter}85{Enter}100{Enter}"
-    "0{Enter}.9{Enter}1.95{Enter}3.1{Enter}1{Enter}{wait}";
+// From the title key to the readings with the worked example: D 200, F 1200,
+// 4 zones, a paraboloid, radii 40 65 85 100. The first reading's prompt then
+// waits for its keys.
+inline const std::string kToReadings =
+    "x200{Enter}1200{Enter}4{Enter}-1{Enter}40{Enter}65{Enter}85{Enter}100{Enter}";
 
-// The same, up to and including the Enter that confirms the scale, without the
-// barrier: keys that follow are typed ahead of the menu.
-inline const std::string kToScaleEnter =
-    "x200{Enter}1200{Enter}4{Enter}-1{Enter}40{Enter}65{Enter}85{Enter}100{Enter}"
-    "0{Enter}.9{Enter}1.95{Enter}3.1{Enter}1{Enter}";
+// On to the Enter that confirms the scale: readings 0 .9 1.95 3.1, Y 1. Keys
+// that follow are typed ahead of the menu.
+inline const std::string kToScaleEnter = kToReadings + "0{Enter}.9{Enter}1.95{Enter}3.1{Enter}1{Enter}";
+
+// The same to the main menu, which then waits for its first key.
+inline const std::string kToMenu = kToScaleEnter + "{wait}";
 
 // The last line of a session's log.
 inline std::string LastLog(const Session& s) { return s.log.empty() ? std::string() : s.log.back(); }

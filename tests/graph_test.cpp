@@ -13,6 +13,8 @@
 
 #include "control/program_flow.hpp"
 #include "fake_backend.hpp"
+#include "flow_helpers.hpp"
+#include "graphics_helpers.hpp"
 #include "screens/graph_steps.hpp"
 #include "screens/screens.hpp"
 #include "session.hpp"
@@ -21,32 +23,12 @@ namespace foucault {
 namespace {
 
 using testing::FakeScreen;
+using testing::kToMenu;
+using testing::Padded;
+using testing::PixelAt;
+using testing::RowText;
 using testing::RunSession;
 using testing::Session;
-
-std::string Pad80(std::string s) {
-  s.resize(80, ' ');
-  return s;
-}
-
-// Pads a UTF-8 text to 80 characters.
-std::string Utf8Row(std::string s) {
-  int chars = 0;
-  for (unsigned char ch : s) chars += (ch & 0xC0) != 0x80;
-  return s + std::string(80 - chars, ' ');
-}
-
-// Row r of the fake screen's text grid as CP437 bytes, blanks for cells never printed.
-std::string CellRow(const ScreenState& st, int r) {
-  std::string row;
-  for (int c = 1; c <= kColumns; ++c) {
-    const auto ch = st.Cell(r, c);
-    row += ch == 0 ? ' ' : static_cast<char>(ch);
-  }
-  return row;
-}
-
-std::uint8_t PixelAt(const ScreenState& st, int x, int y) { return st.pixels[static_cast<std::size_t>(y) * kScreenWidth + x]; }
 
 // The colours painted into one text cell.
 std::set<int> CellColours(const ScreenState& st, int row, int col) {
@@ -276,7 +258,7 @@ TEST(ProfileBars, ZoneOfNoWidthKeepsItsStartHeight) {
   SetPlotWindow(run.gfx);
   Fill(run, {{50, 50, 100}, {0.5f, 0.0f, -0.5f}});
   ProfileBars(run);
-  EXPECT_EQ(run.zones(2, kPlotH), Store(static_cast<Wide>(run.zones(1, kSumDh)) + 80));
+  EXPECT_EQ(run.zones(2, kPlotH), 80.5f);
   // Its bar stands at x = 128, pixel column 321, up to floor(80.5) = 80.
   EXPECT_EQ(PixelAt(fake.screen.state, 321, 229), 9);
   EXPECT_EQ(PixelAt(fake.screen.state, 321, 421), 9);
@@ -313,12 +295,8 @@ struct GraphRun {
     fake.backend.Type("x");
     ErrorGraph(run);
   }
-  std::string Row(int r) const { return CellRow(fake.screen.state, r); }
-  int Tones() const {
-    int n = 0;
-    for (const auto& e : fake.backend.events) n += e.rfind("tone ", 0) == 0;
-    return n;
-  }
+  std::string Row(int r) const { return RowText(fake.screen.state, r); }
+  int Tones() const { return testing::ToneCount(fake.backend.events); }
 };
 
 const ZoneSetup kWorked{{40, 65, 85, 100}, {0.187f, 0.141f, -0.050f, -0.278f}};
@@ -326,15 +304,15 @@ const ZoneSetup kClosed{{40, 65, 85, 100}, {0.2f, 0.1f, -0.1f, -0.2f}};
 
 TEST(ErrorGraphScreen, HeaderLegendAndLabelsOfTheWorkedExample) {
   GraphRun g(200, 1200, 1, -1, kWorked, 3.05f);
-  EXPECT_EQ(g.Row(3), Pad80("    D = mm. 200 "));
-  EXPECT_EQ(g.Row(4), Pad80("    F = mm. 1200 "));
-  EXPECT_EQ(g.Row(5), Pad80("    (F/6)"));
-  EXPECT_EQ(g.Row(6), Pad80("    Y = 1 "));
-  EXPECT_EQ(g.Row(7), Pad80("    b = -1 "));
-  EXPECT_EQ(g.Row(8), Pad80("      = 5600 \x8F"));
-  EXPECT_EQ(g.Row(11), Pad80("        / .1 "));
+  EXPECT_EQ(g.Row(3), Padded("    D = mm. 200 "));
+  EXPECT_EQ(g.Row(4), Padded("    F = mm. 1200 "));
+  EXPECT_EQ(g.Row(5), Padded("    (F/6)"));
+  EXPECT_EQ(g.Row(6), Padded("    Y = 1 "));
+  EXPECT_EQ(g.Row(7), Padded("    b = -1 "));
+  EXPECT_EQ(g.Row(8), Padded("      = 5600 \x8F"));
+  EXPECT_EQ(g.Row(11), Padded("        / .1 "));
   // Labels begin in columns 31, 51, 67 and 78.
-  std::string labels = Pad80("0");
+  std::string labels = Padded("0");
   labels.replace(30, 2, "40");
   labels.replace(50, 2, "65");
   labels.replace(66, 2, "85");
@@ -355,14 +333,14 @@ TEST(ErrorGraphScreen, FocalRatioIsCutToTwoDecimals) {
                         {203, 1000, "    (F/4.92)"}};
   for (const Case& c : cases) {
     GraphRun g(c.d, c.f, 1, -1, kClosed, 5);
-    EXPECT_EQ(g.Row(5), Pad80(c.row)) << c.d << "/" << c.f;
+    EXPECT_EQ(g.Row(5), Padded(c.row)) << c.d << "/" << c.f;
   }
 }
 
 TEST(ErrorGraphScreen, LegendShowsTheGridStepForY80) {
   GraphRun g(200, 1200, 80, -1, kClosed, 5);
-  EXPECT_EQ(g.Row(6), Pad80("    Y = 80 "));
-  EXPECT_EQ(g.Row(11), Pad80("        / 8 "));
+  EXPECT_EQ(g.Row(6), Padded("    Y = 80 "));
+  EXPECT_EQ(g.Row(11), Padded("        / 8 "));
 }
 
 TEST(ErrorGraphScreen, LabelsPastTheRightEdgeEndInColumn80) {
@@ -426,7 +404,7 @@ TEST_P(SummaryTest, ShowsSurfaceAndWavefrontFractions) {
   std::string row = "Max. surface error for   = 5600 \x8F:   / " + std::string(c.surface) + " ";
   row.resize(47, ' ');
   row += "( wavefront error:   / " + std::string(c.wavefront) + " )";
-  EXPECT_EQ(g.Row(28), Pad80(row));
+  EXPECT_EQ(g.Row(28), Padded(row));
   const ScreenState& st = g.fake.screen.state;
   EXPECT_EQ(CellColours(st, 28, 1), std::set<int>{14});   // "Max."
   EXPECT_EQ(CellColours(st, 28, 6), std::set<int>{15});   // " surface"
@@ -481,7 +459,7 @@ TEST_P(ClosingTest, SummaryAndTonesOnlyWhenTheProfileCloses) {
   GraphRun g(200, 1200, c.y, -1, kClosed, c.error_fraction, [&](foucault::Run& run) { run.zones(4, kSumDh) = c.end_height; });
   EXPECT_EQ(g.Row(28).rfind("Max.", 0) == 0, c.shown) << g.Row(28);
   if (!c.shown) {
-    EXPECT_EQ(g.Row(28), Pad80(""));
+    EXPECT_EQ(g.Row(28), Padded(""));
   }
   EXPECT_EQ(g.Tones(), c.shown ? 10 : 0);
   EXPECT_TRUE(g.fake.backend.keys.empty());
@@ -493,18 +471,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, ClosingTest, ::testing::ValuesIn(kClosingCases),
 // ---------------------------------------------------------------------------
 // Whole sessions.
 
-const std::string kWorkedExample =
-    "x200{Enter}1200{Enter}4{Enter}-1{Enter}40{Enter}65{Enter}85{Enter}100{Enter}"
-    "0{Enter}.9{Enter}1.95{Enter}3.1{Enter}1{Enter}{wait}";
-
 TEST(ErrorGraphSession, WorkedExample) {
-  const Session s = RunSession(kWorkedExample + "2{snap graph}x{Enter}{wait}5");
+  const Session s = RunSession(kToMenu + "2{snap graph}x{Enter}{wait}5");
   ASSERT_EQ(s.exit_code, 0);
   const Snapshot& g = s.Snap("graph");
-  EXPECT_EQ(s.Row("graph", 3), Pad80("    D = mm. 200 "));
-  EXPECT_EQ(s.Row("graph", 5), Pad80("    (F/6)"));
-  EXPECT_EQ(s.Row("graph", 8), Utf8Row("      = 5600 \xC3\x85"));  // UTF-8 of the Angstrom sign
-  std::string labels = Pad80("0");
+  EXPECT_EQ(s.Row("graph", 3), Padded("    D = mm. 200 "));
+  EXPECT_EQ(s.Row("graph", 5), Padded("    (F/6)"));
+  EXPECT_EQ(s.Row("graph", 8), testing::Row("      = 5600 \xC3\x85"));  // UTF-8 of the Angstrom sign
+  std::string labels = Padded("0");
   labels.replace(30, 2, "40");
   labels.replace(50, 2, "65");
   labels.replace(66, 2, "85");
@@ -512,7 +486,7 @@ TEST(ErrorGraphSession, WorkedExample) {
   EXPECT_EQ(s.Row("graph", 2), labels);
   std::string summary = "Max. surface error for   = 5600 \xC3\x85:   / 3.05 ";
   summary.resize(48, ' ');  // 47 characters: the Angstrom sign takes two bytes
-  EXPECT_EQ(s.Row("graph", 28), Utf8Row(summary + "( wavefront error:   / 1.52 )"));
+  EXPECT_EQ(s.Row("graph", 28), testing::Row(summary + "( wavefront error:   / 1.52 )"));
   // Zone lines at x = 101.4, 165.4, 216.6 and 255, from y = 0 to their tops
   // on pixel row 36 (y = 160); above the grid only they are drawn.
   for (int column : {254, 414, 543, 639}) {
@@ -538,9 +512,7 @@ TEST(ErrorGraphSession, WorkedExample) {
   EXPECT_EQ(marked.size(), 14u);  // 12 grid lines, the zero line and the profile line
   EXPECT_EQ(s.Count("tone 1000 1"), 2);
   EXPECT_EQ(s.Count("tone 3000 1"), 2);
-  int tones = 0;
-  for (const auto& line : s.log) tones += line.rfind("tone ", 0) == 0;
-  EXPECT_EQ(tones, 10);
+  EXPECT_EQ(testing::ToneCount(s.log), 10);
 }
 
 TEST(ErrorGraphSession, TwoZonesOf65And64Bars) {
@@ -556,7 +528,7 @@ TEST(ErrorGraphSession, TwoZonesOf65And64Bars) {
   }
   EXPECT_EQ(inner, 65);
   EXPECT_EQ(outer, 64);
-  std::string labels = Pad80("0");
+  std::string labels = Padded("0");
   labels.replace(38, 2, "50");
   labels.replace(77, 3, "100");
   EXPECT_EQ(s.Row("graph", 2), labels);
@@ -568,26 +540,26 @@ TEST(ErrorGraphSession, FocalRatioAndScaleInTheHeader) {
       "x150{Enter}1000{Enter}{Enter}-1{Enter}{Enter}{Enter}{Enter}0{Enter}0{Enter}0{Enter}80{Enter}{wait}"
       "2{snap graph}x{Enter}{wait}5");
   ASSERT_EQ(s.exit_code, 0);
-  EXPECT_EQ(s.Row("graph", 5), Pad80("    (F/6.66)"));
-  EXPECT_EQ(s.Row("graph", 6), Pad80("    Y = 80 "));
-  EXPECT_EQ(s.Row("graph", 11), Pad80("        / 8 "));
+  EXPECT_EQ(s.Row("graph", 5), Padded("    (F/6.66)"));
+  EXPECT_EQ(s.Row("graph", 6), Padded("    Y = 80 "));
+  EXPECT_EQ(s.Row("graph", 11), Padded("        / 8 "));
 }
 
 TEST(ErrorGraphSession, ReturnsToTheScalePromptBelowTheGraph) {
-  const Session s = RunSession(kWorkedExample + "2{wait}x{snap scale}2{Enter}{wait}2{snap again}x{Enter}{wait}5");
+  const Session s = RunSession(kToMenu + "2{wait}x{snap scale}2{Enter}{wait}2{snap again}x{Enter}{wait}5");
   ASSERT_EQ(s.exit_code, 0);
   const Snapshot& scale = s.Snap("scale");
-  EXPECT_EQ(s.Row("scale", 28), Pad80(" scale increase Y = "));
+  EXPECT_EQ(s.Row("scale", 28), Padded(" scale increase Y = "));
   std::set<int> colours;
   for (int y = 27 * 16; y < 28 * 16; ++y)
     for (int x = 8; x < 16; ++x)
       if (scale.Pixel(x, y) != 0) colours.insert(scale.Pixel(x, y));
   EXPECT_EQ(colours, std::set<int>{14});
   EXPECT_EQ(scale.Pixel(254, 100), 7);  // the graph is still there
-  EXPECT_EQ(s.Row("scale", 3), Pad80("    D = mm. 200 "));
+  EXPECT_EQ(s.Row("scale", 3), Padded("    D = mm. 200 "));
   // The new reduction with Y = 2, shown by the next graph.
-  EXPECT_EQ(s.Row("again", 6), Pad80("    Y = 2 "));
-  EXPECT_EQ(s.Row("again", 11), Pad80("        / .2 "));
+  EXPECT_EQ(s.Row("again", 6), Padded("    Y = 2 "));
+  EXPECT_EQ(s.Row("again", 11), Padded("        / .2 "));
 }
 
 TEST(ErrorGraphSession, ProfileThatDoesNotCloseHasNoSummaryAndNoTones) {
@@ -597,9 +569,9 @@ TEST(ErrorGraphSession, ProfileThatDoesNotCloseHasNoSummaryAndNoTones) {
       "x200{Enter}1200{Enter}4{Enter}-1{Enter}40{Enter}65{Enter}85{Enter}100{Enter}"
       "0{Enter}1e7{Enter}-3e7{Enter}1e7{Enter}1{Enter}{wait}2{snap graph}x{Enter}{wait}5");
   ASSERT_EQ(s.exit_code, 0);
-  EXPECT_EQ(s.Row("graph", 28), Pad80(""));
+  EXPECT_EQ(s.Row("graph", 28), Padded(""));
   for (const auto& line : s.log) EXPECT_NE(line.rfind("tone ", 0), 0u) << line;
-  EXPECT_EQ(s.Row("graph", 3), Pad80("    D = mm. 200 "));
+  EXPECT_EQ(s.Row("graph", 3), Padded("    D = mm. 200 "));
 }
 
 TEST(ErrorGraphSession, AwkwardRadiiFinish) {

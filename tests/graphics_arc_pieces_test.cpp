@@ -70,7 +70,8 @@ TEST_P(GraphicsArcPieces, TwoArcsBetweenTheSameEndsShareTheOutline) {
 
 INSTANTIATE_TEST_SUITE_P(
     Graphics, GraphicsArcPieces,
-    ::testing::Values(ArcPair{"EndsInEveryQuarter", 320, 240, 150, std::nullopt, 0.7f, 4.0f},
+    ::testing::Values(ArcPair{"EmblemOuterCircle", 320, 200, 150, std::nullopt, 0.0f, 0.34f},
+                      ArcPair{"EndsInEveryQuarter", 320, 240, 150, std::nullopt, 0.7f, 4.0f},
                       ArcPair{"EndsInOneQuarter", 320, 240, 120, std::nullopt, 0.2f, 1.3f},
                       ArcPair{"EndsOnTheAxes", 320, 240, 100, std::nullopt, 0.0f, 3.14159265f},
                       ArcPair{"EndsAtTheDiagonals", 320, 240, 90, std::nullopt, 0.78539816f, 3.92699082f},

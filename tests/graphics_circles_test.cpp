@@ -139,18 +139,6 @@ INSTANTIATE_TEST_SUITE_P(Graphics, GraphicsArc,
                                            ArcCase{"LongWayRound", 150, 0.34f, 0, {461, 150}, {470, 200}, 170}),
                          [](const auto& info) { return info.param.name; });
 
-TEST(GraphicsArcs, TwoComplementaryArcsMakeTheFullCircle) {
-  GraphicsScreen whole, parts;
-  whole.gfx().DrawCircle(At(320, 200), 150, 15);
-  parts.gfx().DrawCircle(At(320, 200), 150, 15, 0.0f, 0.34f);
-  parts.gfx().DrawCircle(At(320, 200), 150, 15, 0.34f, 0.0f);
-  const auto full = PixelsOf(whole.state(), 15);
-  const auto joined = PixelsOf(parts.state(), 15);
-  // The ends may add a pixel where they fall beside the outline.
-  for (const Pixel& p : full) EXPECT_TRUE(joined.count(p)) << p.first << "," << p.second;
-  EXPECT_LE(joined.size(), full.size() + 4);
-}
-
 TEST(GraphicsArcs, OmittedAnglesAndWholeTurns) {
   GraphicsScreen full, to_two_pi, from_start, until_end;
   full.gfx().DrawCircle(At(320, 240), 80, 2);

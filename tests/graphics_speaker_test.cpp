@@ -47,9 +47,7 @@ TEST(GraphicsTone, SweepOfTenTonesTakesTenTicks) {
   for (int pass = 0; pass < 2; ++pass) {
     for (const float hz : {1000.0f, 1500.0f, 2000.0f, 2500.0f, 3000.0f}) f.screen.gfx.Tone(hz, 1);
   }
-  int tones = 0;
-  for (const auto& e : f.backend.events) tones += e.rfind("tone ", 0) == 0;
-  EXPECT_EQ(tones, 10);
+  EXPECT_EQ(ToneCount(f.backend.events), 10);
   // Nine waits; the last tone still sounds when the sweep returns.
   EXPECT_EQ(f.backend.clock, 9 * kOneTick);
 }

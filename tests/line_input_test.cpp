@@ -4,19 +4,14 @@
 #include <vector>
 
 #include "fake_backend.hpp"
+#include "screen/headless_backend.hpp"
 
 namespace foucault {
 namespace {
 
 using testing::FakeBackend;
-
-std::string RowText(const ScreenState& s, int r) {
-  std::string row;
-  for (int c = 1; c <= kColumns; ++c) row += s.Cell(r, c) == 0 ? ' ' : static_cast<char>(s.Cell(r, c));
-  return row;
-}
-
-std::string Padded(const std::string& text) { return text + std::string(kColumns - text.size(), ' '); }
+using testing::Padded;
+using testing::RowText;
 
 // What the user saw at each key wait: the edited row and the cursor.
 struct Frame {
@@ -40,30 +35,13 @@ struct Recorded {
   Screen screen{backend};
 };
 
-// Queues a key script: plain characters as typed, \r for Enter, \b for
-// Backspace, \x1b for Esc, and names in braces for the special keys.
+// Queues the keys of a replay script, as foucault-replay types them (\b and
+// \x1b written in a string are Backspace and Esc).
 void Queue(FakeBackend& backend, const std::string& script) {
-  static const std::vector<std::pair<std::string, std::uint8_t>> kNames = {
-      {"Left", keys::kLeft}, {"Right", keys::kRight}, {"Home", keys::kHome}, {"End", keys::kEnd},
-      {"Del", keys::kDel},   {"Ins", keys::kIns},     {"Up", keys::kUp},     {"Down", keys::kDown},
-      {"PgUp", keys::kPgUp}, {"F1", keys::kF1},       {"F12", keys::kF12}};
-  for (std::size_t i = 0; i < script.size(); ++i) {
-    if (script[i] == '{') {
-      const std::size_t close = script.find('}', i);
-      const std::string name = script.substr(i + 1, close - i - 1);
-      bool found = false;
-      for (const auto& [n, scan] : kNames) {
-        if (n == name) {
-          backend.keys.push_back(keys::Special(scan));
-          found = true;
-        }
-      }
-      if (!found) ADD_FAILURE() << "unknown key " << name;
-      i = close;
-    } else {
-      backend.keys.push_back(KeyText(1, script[i]));
-    }
-  }
+  std::vector<ScriptItem> items;
+  std::string error;
+  ASSERT_TRUE(ParseScript(script, items, error)) << error;
+  for (const ScriptItem& item : items) backend.keys.push_back(item.key);
 }
 
 struct EditCase {
@@ -85,39 +63,39 @@ TEST_P(LineEditor, ReadsTheEditedLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, LineEditor,
-    ::testing::Values(EditCase{"Typed", "12\r", 12.0f},
-                      EditCase{"EnterAloneIsZero", "\r", 0.0f},
-                      EditCase{"BlanksAloneAreZero", "   \r", 0.0f},
-                      EditCase{"BlanksAroundIgnored", "  7  \r", 7.0f},
-                      EditCase{"BackspaceDeletesLeft", "123\b4\r", 124.0f},
-                      EditCase{"BackspaceAtTheStartDoesNothing", "5{Home}\b\r", 5.0f},
-                      EditCase{"LeftThenInsert", "13{Left}2\r", 123.0f},
-                      EditCase{"LeftStopsAtTheStart", "2{Left}{Left}{Left}1\r", 12.0f},
-                      EditCase{"RightStopsAtTheEnd", "1{Home}{Right}{Right}{Right}2\r", 12.0f},
-                      EditCase{"HomeThenInsert", "23{Home}1\r", 123.0f},
-                      EditCase{"EndAfterHome", "1{Home}{End}2\r", 12.0f},
-                      EditCase{"DelDeletesAtTheCursor", "123{Home}{Del}\r", 23.0f},
-                      EditCase{"DelAtTheEndDoesNothing", "12{Del}\r", 12.0f},
-                      EditCase{"InsOverwrites", "123{Home}{Ins}9\r", 923.0f},
-                      EditCase{"OverwriteAtTheEndAppends", "12{Ins}3\r", 123.0f},
-                      EditCase{"InsTwiceInsertsAgain", "123{Home}{Ins}{Ins}9\r", 9123.0f},
+    ::testing::Values(EditCase{"Typed", "12{Enter}", 12.0f},
+                      EditCase{"EnterAloneIsZero", "{Enter}", 0.0f},
+                      EditCase{"BlanksAloneAreZero", "   {Enter}", 0.0f},
+                      EditCase{"BlanksAroundIgnored", "  7  {Enter}", 7.0f},
+                      EditCase{"BackspaceDeletesLeft", "123\b4{Enter}", 124.0f},
+                      EditCase{"BackspaceAtTheStartDoesNothing", "5{Home}\b{Enter}", 5.0f},
+                      EditCase{"LeftThenInsert", "13{Left}2{Enter}", 123.0f},
+                      EditCase{"LeftStopsAtTheStart", "2{Left}{Left}{Left}1{Enter}", 12.0f},
+                      EditCase{"RightStopsAtTheEnd", "1{Home}{Right}{Right}{Right}2{Enter}", 12.0f},
+                      EditCase{"HomeThenInsert", "23{Home}1{Enter}", 123.0f},
+                      EditCase{"EndAfterHome", "1{Home}{End}2{Enter}", 12.0f},
+                      EditCase{"DelDeletesAtTheCursor", "123{Home}{Del}{Enter}", 23.0f},
+                      EditCase{"DelAtTheEndDoesNothing", "12{Del}{Enter}", 12.0f},
+                      EditCase{"InsOverwrites", "123{Home}{Ins}9{Enter}", 923.0f},
+                      EditCase{"OverwriteAtTheEndAppends", "12{Ins}3{Enter}", 123.0f},
+                      EditCase{"InsTwiceInsertsAgain", "123{Home}{Ins}{Ins}9{Enter}", 9123.0f},
                       EditCase{"EscClearsTheLine", "999{Left}\x1b"
-                                                   "42\r",
+                                                   "42{Enter}",
                                42.0f},
                       EditCase{"OtherKeysIgnored", "4\t{Up}{Down}{PgUp}{F1}{F12}\x01"
-                                                   "2\r",
+                                                   "2{Enter}",
                                42.0f},
-                      EditCase{"CharactersBeyond255Ignored", std::string(254, '0') + "19\r", 1.0f},
-                      EditCase{"NotANumberAsksAgain", "abc\r12\r", 12.0f},
-                      EditCase{"AboveTheSingleRangeAsksAgain", "1e39\r5\r", 5.0f},
-                      EditCase{"BelowTheSingleRangeAsksAgain", "-4e38\r-5\r", -5.0f},
-                      EditCase{"AsksUntilANumber", "x\r.\r1 2\r3\r", 3.0f}),
+                      EditCase{"CharactersBeyond255Ignored", std::string(254, '0') + "19{Enter}", 1.0f},
+                      EditCase{"NotANumberAsksAgain", "abc{Enter}12{Enter}", 12.0f},
+                      EditCase{"AboveTheSingleRangeAsksAgain", "1e39{Enter}5{Enter}", 5.0f},
+                      EditCase{"BelowTheSingleRangeAsksAgain", "-4e38{Enter}-5{Enter}", -5.0f},
+                      EditCase{"AsksUntilANumber", "x{Enter}.{Enter}1 2{Enter}3{Enter}", 3.0f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LineInput, RedoFromStartThenThePromptAgain) {
   testing::FakeScreen f;
   f.screen.text.Locate(3, 1);
-  Queue(f.backend, "abc\r 12 \r");
+  Queue(f.backend, "abc{Enter} 12 {Enter}");
   EXPECT_EQ(f.screen.text.InputNumber("Zone 1", true), 12.0f);
   const ScreenState& s = f.screen.state;
   EXPECT_EQ(RowText(s, 3), Padded("Zone 1? abc"));
@@ -129,7 +107,7 @@ TEST(LineInput, RedoFromStartThenThePromptAgain) {
 
 TEST(LineInput, PromptWithoutMark) {
   testing::FakeScreen f;
-  Queue(f.backend, "8\r");
+  Queue(f.backend, "8{Enter}");
   EXPECT_EQ(f.screen.text.InputNumber("Y = ", false), 8.0f);
   EXPECT_EQ(RowText(f.screen.state, 1), Padded("Y = 8"));
 }
@@ -138,7 +116,7 @@ TEST(LineInput, EditorShowsTheLineAndCursorAtEveryKey) {
   Recorded r;
   r.backend.watched_row = 2;
   r.screen.text.Locate(2, 1);
-  Queue(r.backend, "123{Left}{Left}{Ins}9{Del}\r");
+  Queue(r.backend, "123{Left}{Left}{Ins}9{Del}{Enter}");
   EXPECT_EQ(r.screen.text.InputNumber("D", true), 19.0f);
   const std::vector<Frame>& fr = r.backend.frames;
   ASSERT_EQ(fr.size(), 9u);
@@ -169,7 +147,7 @@ TEST(LineInput, LongLineScrollsSidewaysAndNeverTheScreen) {
   r.screen.text.PrintText("X? ");
   std::string line = "0.";
   for (int i = 0; i < 98; ++i) line += static_cast<char>('0' + i % 10);
-  Queue(r.backend, line + "{Home}\r");
+  Queue(r.backend, line + "{Home}{Enter}");
   EXPECT_FLOAT_EQ(r.screen.text.InputNumber("", false), std::stof(line));
   const std::vector<Frame>& fr = r.backend.frames;
   ASSERT_EQ(fr.size(), 102u);
@@ -190,7 +168,7 @@ TEST(LineInput, LongLineScrollsSidewaysAndNeverTheScreen) {
 TEST(LineInput, ShrinkingLineUsesTheRoomOnTheRight) {
   Recorded r;
   r.screen.text.Locate(1, 71);  // ten cells, 71..80
-  Queue(r.backend, std::string(15, '7') + "\b\b\b\b\b\b\r");
+  Queue(r.backend, std::string(15, '7') + "\b\b\b\b\b\b{Enter}");
   r.screen.text.InputNumber("", false);
   const Frame& after = r.backend.frames.back();  // nine characters left
   EXPECT_EQ(after.row, Padded(std::string(70, ' ') + std::string(9, '7')));
@@ -200,7 +178,7 @@ TEST(LineInput, ShrinkingLineUsesTheRoomOnTheRight) {
 TEST(LineInput, PromptFillingTheRowStartsTheLineOnTheNext) {
   testing::FakeScreen f;
   f.screen.text.Locate(1, 78);
-  Queue(f.backend, "5\r");
+  Queue(f.backend, "5{Enter}");
   EXPECT_EQ(f.screen.text.InputNumber("abc", false), 5.0f);
   EXPECT_EQ(RowText(f.screen.state, 1), Padded(std::string(77, ' ') + "abc"));
   EXPECT_EQ(RowText(f.screen.state, 2), Padded("5"));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fake_backend.hpp"
+#include "flow_helpers.hpp"
 #include "screens/screens.hpp"
 #include "session.hpp"
 
@@ -15,6 +16,7 @@ namespace foucault {
 namespace {
 
 using testing::FakeScreen;
+using testing::kToReadings;
 using testing::RunSession;
 using testing::Session;
 
@@ -117,7 +119,11 @@ INSTANTIATE_TEST_SUITE_P(Regions, LogoRegionTest, ::testing::ValuesIn(kRegions),
 TEST(LogoDrawing, StripesRunFrom271To319WhereNoFillCoversThem) {
   // Along y = 200 the central band is unfilled left of the centre line.
   for (int x = 262; x <= 319; ++x) EXPECT_EQ(Logo().At(x, 200), Stripe(x)) << "x " << x;
-  for (int k = 1; k <= 12; ++k) EXPECT_EQ(Stripe(4 * k + 268), k);
+  // The stripes' edges, as drawn: the first eleven 4 pixels wide, the last 5.
+  const struct {
+    int x, attribute;
+  } edges[] = {{271, 1}, {274, 1}, {275, 2}, {278, 2}, {279, 3}, {314, 11}, {315, 12}, {319, 12}};
+  for (const auto& e : edges) EXPECT_EQ(Logo().At(e.x, 200), e.attribute) << "x " << e.x;
 }
 
 TEST(LogoDrawing, ShortArcInDarkGreyOnTheOuterCircle) {
@@ -145,9 +151,6 @@ TEST(LogoDrawing, NothingOutsideTheOuterCircle) {
 
 // ---------------------------------------------------------------------------
 // The emblem as the readings screen shows it.
-
-const std::string kToReadings =
-    "x200{Enter}1200{Enter}4{Enter}-1{Enter}40{Enter}65{Enter}85{Enter}100{Enter}";
 
 bool InLogo(int x, int y) { return x >= kLeft && x < kLeft + kSize && y >= kTop && y < kTop + kSize; }
 

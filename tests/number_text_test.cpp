@@ -61,9 +61,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct FormatCase {
   const char* name;
-  const char* format;
+  std::string format;
   float x;
-  const char* text;
+  std::string text;
 };
 void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
 
@@ -114,14 +114,13 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"InfinityKeepsTheText", "x=##!", INFINITY, "x=%INF!"},
         FormatCase{"MinusInfinity", "###.###", -INFINITY, "%-INF"},
         FormatCase{"NotANumber", "###.###", NAN, "%NAN"},
-        FormatCase{"FormatWithoutFieldStillShowsValue", "abc", 5.0f, "abc%5"}),
+        FormatCase{"FormatWithoutFieldStillShowsValue", "abc", 5.0f, "abc%5"},
+        // A data row of the menu: twenty blanks in front of the format.
+        FormatCase{"DataRow", std::string(20, ' ') + " Mirror Diameter ......... #####", 200.0f,
+                   std::string(20, ' ') + " Mirror Diameter .........   200"},
+        FormatCase{"DataRowTooWide", std::string(20, ' ') + " Mirror Diameter ......... #####", 123456.0f,
+                   std::string(20, ' ') + " Mirror Diameter ......... %123456"}),
     [](const auto& info) { return std::string(info.param.name); });
-
-TEST(FormattedNumberRow, TwentyBlanksThenTheDataRow) {
-  const std::string format = std::string(20, ' ') + " Mirror Diameter ......... #####";
-  EXPECT_EQ(FormatNumber(format, 200.0f), std::string(20, ' ') + " Mirror Diameter .........   200");
-  EXPECT_EQ(FormatNumber(format, 123456.0f), std::string(20, ' ') + " Mirror Diameter ......... %123456");
-}
 
 struct ParseCase {
   const char* name;

@@ -24,8 +24,11 @@ TEST(Rounding, GuardedIntClampsNonFinite) {
 }
 
 TEST(Store, RoundsOnceAndOverflowsToInfinity) {
-  // The single nearest to the wide value, not a double rounding through double.
+  // The single nearest to the wide value, not a double rounding through
+  // double: 1 + 2^-24 + 2^-60 is just above half way between two singles,
+  // but through double it becomes the tie itself and rounds to even.
   EXPECT_EQ(Store(0.1L), 0.1f);
+  EXPECT_EQ(Store(1.0L + 0x1p-24L + 0x1p-60L), 0x1.000002p+0f);
   EXPECT_EQ(Store(static_cast<Wide>(FLT_MAX)), FLT_MAX);
   // Just below half a unit past the largest single still rounds down to it.
   EXPECT_EQ(Store(0x1.fffffefffp127L), FLT_MAX);

@@ -291,7 +291,7 @@ TEST(Reduction, FewerZonesLeaveTheRowsAboveAlone) {
   Reduce(r.setup, r.zones);
   for (int i = 6; i <= 8; ++i)
     for (int c = 1; c <= kTableColumns; ++c) EXPECT_EQ(r.At(i, c), eight(i, c)) << "zone " << i << " column " << c;
-  EXPECT_EQ(r.setup.RadiusScale, Store(Wide(256.0f) / 88.0f));  // the outer edge is now zone 5
+  EXPECT_EQ(r.setup.RadiusScale, 2.909091f);  // 256 / 88: the outer edge is now zone 5
   EXPECT_NE(r.At(5, kSumDh), eight(5, kSumDh));
   EXPECT_NEAR(r.At(5, kSumDh), 0.0f, 1e-5f);
 }

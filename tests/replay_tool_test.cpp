@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "flow_helpers.hpp"
+
 namespace foucault {
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kWorkedExample =
-    "x200{Enter}1200{Enter}4{Enter}-1{Enter}40{Enter}65{Enter}85{Enter}100{Enter}"
-    "0{Enter}.9{Enter}1.95{Enter}3.1{Enter}1{Enter}{wait}";
+using testing::kToMenu;
 
 std::string ReadFile(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -120,7 +120,7 @@ TEST_F(ReplayTool, EmptyScriptEndsAtTheFirstWait) {
 
 TEST_F(ReplayTool, ProgramEndingByItselfGivesItsExitCodeLast) {
   const fs::path out = base_ / "out";
-  EXPECT_EQ(Replay(kWorkedExample + "{snap menu}5", out), 0);
+  EXPECT_EQ(Replay(kToMenu + "{snap menu}5", out), 0);
   const auto log = Lines(ReadFile(out / "log.txt"));
   ASSERT_GE(log.size(), 3u);
   EXPECT_EQ(log.front(), "mode graphics");

@@ -9,6 +9,8 @@
 
 #include "control/program_flow.hpp"
 #include "fake_backend.hpp"
+#include "flow_helpers.hpp"
+#include "graphics_helpers.hpp"
 #include "reduction/reduction.hpp"
 #include "screens/screens.hpp"
 #include "session.hpp"
@@ -17,6 +19,9 @@ namespace foucault {
 namespace {
 
 using testing::FakeScreen;
+using testing::kBlankRow;
+using testing::PixelAt;
+using testing::RowText;
 using testing::RunSession;
 using testing::Session;
 
@@ -49,7 +54,6 @@ std::string ValueRow(const std::vector<std::string>& shown) {
   return BandRow(fields);
 }
 
-const std::string kBlankRow(80, ' ');
 const std::string kFirstHeaders = BandRow({"EXT.RAD.", "MED.RAD", "Z.WIDTH", "  DRT(0)", " DRT(1)", " DRO(1)"});
 const std::string kSecondHeaders = BandRow({" OBS.ERR.", "  CORR.", "CORR.ERR.", "  < KN >", " SLOPE ", " < DH >"});
 
@@ -66,6 +70,15 @@ const std::vector<std::vector<std::string>> kWorkedSecondBand = {
     {"-0.861", "0.755", "-0.107", "0.023", "-0.002", "-0.050"},
     {"-1.401", "0.755", "-0.646", "0.029", "-0.019", "-0.278"},
 };
+
+// Text row r (1..30) of the worked example's results screen.
+std::string WorkedResultsRow(int r) {
+  if (r == 2) return kFirstHeaders;
+  if (r == 16) return kSecondHeaders;
+  if (r >= 4 && r <= 7) return ValueRow(kWorkedFirstBand[static_cast<std::size_t>(r - 4)]);
+  if (r >= 18 && r <= 21) return ValueRow(kWorkedSecondBand[static_cast<std::size_t>(r - 18)]);
+  return kBlankRow;
+}
 
 // Every pixel of the frame: the outline from (25, 2) to (599, 440) and the
 // dividing line on row 221.
@@ -126,15 +139,8 @@ struct ResultsScreen {
     fake.backend.Type("x");
     NumericalResults(run);
   }
-  std::string Row(int r) const {
-    std::string s;
-    for (int c = 1; c <= 80; ++c) {
-      const auto ch = fake.screen.state.Cell(r, c);
-      s += ch == 0 ? ' ' : static_cast<char>(ch);
-    }
-    return s;
-  }
-  int Pixel(int x, int y) const { return fake.screen.state.pixels[static_cast<std::size_t>(y) * 640 + x]; }
+  std::string Row(int r) const { return RowText(fake.screen.state, r); }
+  int Pixel(int x, int y) const { return PixelAt(fake.screen.state, x, y); }
   // Fills every shown column of zones 1..n with v, and the correction too.
   void FillAll(int n, float v) {
     run.setup.N = static_cast<float>(n);
@@ -196,14 +202,7 @@ TEST(ResultsScreen, WorkedExampleEveryRow) {
   Reduce(s.run.setup, s.run.zones);
   const ZoneTable before = s.run.zones;
   s.Show();
-  for (int r = 1; r <= 30; ++r) {
-    std::string expected = kBlankRow;
-    if (r == 2) expected = kFirstHeaders;
-    if (r == 16) expected = kSecondHeaders;
-    if (r >= 4 && r <= 7) expected = ValueRow(kWorkedFirstBand[r - 4]);
-    if (r >= 18 && r <= 21) expected = ValueRow(kWorkedSecondBand[r - 18]);
-    EXPECT_EQ(s.Row(r), expected) << "row " << r;
-  }
+  for (int r = 1; r <= 30; ++r) EXPECT_EQ(s.Row(r), WorkedResultsRow(r)) << "row " << r;
   ExpectFrameOnly([&](int x, int y) { return s.Pixel(x, y); });
   for (int i = 1; i <= 20; ++i)
     for (int c = 1; c <= kTableColumns; ++c) EXPECT_EQ(s.run.zones(i, c), before(i, c)) << i << "," << c;
@@ -349,36 +348,25 @@ std::string ToMenu(const std::string& d, const std::string& f, const std::string
 const std::string kWorkedToMenu =
     ToMenu("200", "1200", "4", "-1", {"40", "65", "85", "100"}, {"0", ".9", "1.95", "3.1"}, "1");
 
-std::string SnapRow(const Session& s, const std::string& snap, int r) {
-  return s.Row(snap, r);
-}
-
 TEST(ResultsSession, WorkedExampleEveryRowAndTheFrame) {
   const Session s = RunSession(kWorkedToMenu + "1{snap results}x{snap menu}5");
   ASSERT_EQ(s.exit_code, 0);
-  for (int r = 1; r <= 30; ++r) {
-    std::string expected = kBlankRow;
-    if (r == 2) expected = kFirstHeaders;
-    if (r == 16) expected = kSecondHeaders;
-    if (r >= 4 && r <= 7) expected = ValueRow(kWorkedFirstBand[r - 4]);
-    if (r >= 18 && r <= 21) expected = ValueRow(kWorkedSecondBand[r - 18]);
-    EXPECT_EQ(SnapRow(s, "results", r), expected) << "row " << r;
-  }
+  for (int r = 1; r <= 30; ++r) EXPECT_EQ(s.Row("results", r), WorkedResultsRow(r)) << "row " << r;
   const Snapshot& snap = s.Snap("results");
   ExpectFrameOnly([&](int x, int y) { return snap.Pixel(x, y); });
   auto pixel = [&](int x, int y) { return snap.Pixel(x, y); };
   EXPECT_EQ(Inks(pixel, 2, 8, 70), (std::set<int>{0, kHeaderAttribute}));
   EXPECT_EQ(Inks(pixel, 18, 8, 70), (std::set<int>{0, kValueAttribute}));
   // After the key, the menu again.
-  EXPECT_NE(SnapRow(s, "menu", 3).find("Mainmenu"), std::string::npos);
-  EXPECT_EQ(SnapRow(s, "menu", 2), kBlankRow);
+  EXPECT_NE(s.Row("menu", 3).find("Mainmenu"), std::string::npos);
+  EXPECT_EQ(s.Row("menu", 2), kBlankRow);
 }
 
 TEST(ResultsSession, MenuShowsTheCurvatureRadius) {
   const Session s = RunSession(kWorkedToMenu + "{snap menu}5");
   ASSERT_EQ(s.exit_code, 0);
-  EXPECT_NE(SnapRow(s, "menu", 23).find("Curvature radius ........  2400"), std::string::npos)
-      << SnapRow(s, "menu", 23);
+  EXPECT_NE(s.Row("menu", 23).find("Curvature radius ........  2400"), std::string::npos)
+      << s.Row("menu", 23);
 }
 
 TEST(ResultsSession, RoundingAtTheThirdDecimalAndTenZones) {
@@ -392,21 +380,21 @@ TEST(ResultsSession, RoundingAtTheThirdDecimalAndTenZones) {
   ASSERT_EQ(s.exit_code, 0);
   for (int i = 1; i <= 10; ++i) {
     SCOPED_TRACE("zone " + std::to_string(i));
-    const std::string first = SnapRow(s, "results", i + 3);
+    const std::string first = s.Row("results", i + 3);
     EXPECT_EQ(first.substr(62, shown[i - 1].size()), shown[i - 1]);
     EXPECT_EQ(first.substr(40, 7), "  0.000");  // DRT(0)
     EXPECT_EQ(first.substr(51, 7), "  0.000");  // DRT(1)
     // Every column of both bands holds a value.
-    const std::string second = SnapRow(s, "results", i + 17);
+    const std::string second = s.Row("results", i + 17);
     for (int k = 1; k <= 6; ++k) {
       EXPECT_NE(first[11 * k - 4 + 6], ' ') << "first band column " << k;
       EXPECT_NE(second[11 * k - 4 + 6], ' ') << "second band column " << k;
     }
   }
-  EXPECT_EQ(SnapRow(s, "results", 1), kBlankRow);
-  EXPECT_EQ(SnapRow(s, "results", 2), kFirstHeaders);
-  EXPECT_EQ(SnapRow(s, "results", 16), kSecondHeaders);
-  for (int r : {3, 14, 15, 17, 28, 29, 30}) EXPECT_EQ(SnapRow(s, "results", r), kBlankRow) << "row " << r;
+  EXPECT_EQ(s.Row("results", 1), kBlankRow);
+  EXPECT_EQ(s.Row("results", 2), kFirstHeaders);
+  EXPECT_EQ(s.Row("results", 16), kSecondHeaders);
+  for (int r : {3, 14, 15, 17, 28, 29, 30}) EXPECT_EQ(s.Row("results", r), kBlankRow) << "row " << r;
   const Snapshot& snap = s.Snap("results");
   ExpectFrameOnly([&](int x, int y) { return snap.Pixel(x, y); });
 }
@@ -415,9 +403,9 @@ TEST(ResultsSession, TwoZones) {
   const Session s =
       RunSession(ToMenu("100", "1000", "2", "-1", {"", ""}, {"0", "0.1"}, "") + "1{snap results}x{wait}5");
   ASSERT_EQ(s.exit_code, 0);
-  for (int r : {4, 5, 18, 19}) EXPECT_NE(SnapRow(s, "results", r), kBlankRow) << "row " << r;
-  for (int r : {6, 7, 13, 20, 21, 27}) EXPECT_EQ(SnapRow(s, "results", r), kBlankRow) << "row " << r;
-  EXPECT_EQ(SnapRow(s, "results", 4).substr(7, 7), " 33.000");  // the suggested radius of zone 1
+  for (int r : {4, 5, 18, 19}) EXPECT_NE(s.Row("results", r), kBlankRow) << "row " << r;
+  for (int r : {6, 7, 13, 20, 21, 27}) EXPECT_EQ(s.Row("results", r), kBlankRow) << "row " << r;
+  EXPECT_EQ(s.Row("results", 4).substr(7, 7), " 33.000");  // the suggested radius of zone 1
   const Snapshot& snap = s.Snap("results");
   ExpectFrameOnly([&](int x, int y) { return snap.Pixel(x, y); });
 }
@@ -435,7 +423,7 @@ TEST(ResultsSession, KeyTypedAheadIsTheMenuChoice) {
 TEST(ResultsSession, TwoCodeKeyEndsTheTableOnly) {
   const Session s = RunSession(kWorkedToMenu + "1{wait}{F1}{snap menu}5");
   ASSERT_EQ(s.exit_code, 0);
-  EXPECT_NE(SnapRow(s, "menu", 3).find("Mainmenu"), std::string::npos);
+  EXPECT_NE(s.Row("menu", 3).find("Mainmenu"), std::string::npos);
   for (const auto& line : s.log) EXPECT_EQ(line.rfind("tone", 0), std::string::npos) << line;
 }
 
@@ -453,20 +441,20 @@ TEST(ResultsSession, InputsOutOfTheSingleRangeShowReadably) {
                                       {"3e38", "-3e38", "0", "1"}, "3e38") +
                                "1{snap results}x{snap menu}5");
   ASSERT_EQ(s.exit_code, 0);
-  EXPECT_EQ(SnapRow(s, "results", 2), kFirstHeaders);
-  EXPECT_EQ(SnapRow(s, "results", 16), kSecondHeaders);
-  for (int r : {1, 3, 8, 13, 14, 15, 17, 22, 28}) EXPECT_EQ(SnapRow(s, "results", r), kBlankRow) << "row " << r;
+  EXPECT_EQ(s.Row("results", 2), kFirstHeaders);
+  EXPECT_EQ(s.Row("results", 16), kSecondHeaders);
+  for (int r : {1, 3, 8, 13, 14, 15, 17, 22, 28}) EXPECT_EQ(s.Row("results", r), kBlankRow) << "row " << r;
   std::string all;
-  for (int r = 1; r <= 30; ++r) all += SnapRow(s, "results", r);
+  for (int r = 1; r <= 30; ++r) all += s.Row("results", r);
   EXPECT_NE(all.find("%NAN"), std::string::npos);
   EXPECT_NE(all.find("%INF"), std::string::npos);
   EXPECT_NE(all.find("%-INF"), std::string::npos);
   for (int r : {4, 5, 6, 7, 18, 19, 20, 21})
     for (int k = 1; k <= 6; ++k) {
-      const std::string cell = SnapRow(s, "results", r).substr(11 * k - 4, 7);
+      const std::string cell = s.Row("results", r).substr(11 * k - 4, 7);
       EXPECT_NE(cell, std::string(7, ' ')) << "row " << r << " band column " << k;
     }
-  EXPECT_NE(SnapRow(s, "menu", 3).find("Mainmenu"), std::string::npos);
+  EXPECT_NE(s.Row("menu", 3).find("Mainmenu"), std::string::npos);
 }
 
 }  // namespace

@@ -4,23 +4,16 @@
 #include <vector>
 
 #include "fake_backend.hpp"
+#include "graphics_helpers.hpp"
 #include "screen/font.hpp"
 
 namespace foucault {
 namespace {
 
 using testing::FakeScreen;
-
-// Row r of the text grid as 80 characters, blank cells as blanks.
-std::string RowText(const ScreenState& s, int r) {
-  std::string row;
-  for (int c = 1; c <= kColumns; ++c) row += s.Cell(r, c) == 0 ? ' ' : static_cast<char>(s.Cell(r, c));
-  return row;
-}
-
-std::string Padded(const std::string& text) { return text + std::string(kColumns - text.size(), ' '); }
-
-std::uint8_t PixelAt(const ScreenState& s, int x, int y) { return s.pixels[static_cast<std::size_t>(y) * kScreenWidth + x]; }
+using testing::Padded;
+using testing::PixelAt;
+using testing::RowText;
 
 // Fills every text row r with the letter 'A' + r - 1 in column 1 and draws a
 // pixel of colour r near the top left of its band.

@@ -38,7 +38,7 @@ const std::vector<TitleRow> kTitleRows = {
 
 class TitleScreenTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { session_ = new Session(RunSession("{snap title}x{snap entry}")); }
+  static void SetUpTestSuite() { session_ = new Session(RunSession("{snap title}")); }
   static void TearDownTestSuite() { delete session_; }
   static Session* session_;
 };
@@ -72,11 +72,6 @@ TEST_F(TitleScreenTest, CreditLinesAreYellowAndStartInColumns20And25) {
   EXPECT_NE(session_->Row("title", 22).find(FOUCAULT_VERSION), std::string::npos);
 }
 
-TEST_F(TitleScreenTest, AnyKeyLeadsToTheDiameterPrompt) {
-  EXPECT_EQ(session_->Row("entry", 25), Row("      Mirror Diameter = mm. ? "));
-  EXPECT_EQ(session_->Snap("entry").mode, DisplayMode::Graphics);
-}
-
 // Earlier content of the screen is not cleared: the title scrolls it up.
 TEST(TitleScreen, PrintsFromTheCursorWithoutClearing) {
   FakeScreen fake;
@@ -94,11 +89,20 @@ TEST(TitleScreen, PrintsFromTheCursorWithoutClearing) {
 }
 
 // The title is ended by one key of any kind; a two-code key is one key.
-TEST(TitleScreen, TwoCodeKeyEndsTheWait) {
-  const Session s = RunSession("{F1}{snap entry}");
+class TitleKey : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(TitleKey, LeadsToTheDiameterPrompt) {
+  const Session s = RunSession(std::string(GetParam()) + "{snap entry}");
   ASSERT_EQ(s.snaps.count("entry"), 1u);
   EXPECT_EQ(s.Row("entry", 25), Row("      Mirror Diameter = mm. ? "));
+  EXPECT_EQ(s.Snap("entry").mode, DisplayMode::Graphics);
 }
+
+INSTANTIATE_TEST_SUITE_P(Keys, TitleKey, ::testing::Values("x", "{F1}", "{Enter}"),
+                         [](const auto& info) {
+                           const std::string key = info.param;
+                           return key == "x" ? std::string("Letter") : key.substr(1, key.size() - 2);
+                         });
 
 }  // namespace
 }  // namespace foucault::testing

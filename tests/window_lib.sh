@@ -130,3 +130,24 @@ EOF
 }
 
 type_line() { xdotool type --delay 15 -- "$1"; xdotool key Return; }
+# From the diameter prompt to the menu with the worked example.
+type_worked_example() { for v in 200 1200 4 -1 40 65 85 100 0 .9 1.95 3.1 1; do type_line "$v"; done; }
+
+# With no display to open (none named, or one that is not there): one line
+# on stderr, nothing on stdout, exit code 1.
+check_no_display() {
+  local display code lines
+  for display in unset ":$((500 + RANDOM % 400))"; do
+    if [ "$display" = unset ]; then
+      env -u DISPLAY -u WAYLAND_DISPLAY "$bin" >"$work/out" 2>"$work/err"; code=$?
+    else
+      env -u WAYLAND_DISPLAY DISPLAY="$display" "$bin" >"$work/out" 2>"$work/err"; code=$?
+    fi
+    lines=$(wc -l <"$work/err")
+    if [ "$code" = 1 ] && [ "$lines" = 1 ] && [ ! -s "$work/out" ]; then
+      pass "display $display: exit 1 with one line, \"$(cat "$work/err")\""
+    else
+      fail "display $display: exit $code, $lines line(s) on stderr, $(wc -c <"$work/out") bytes on stdout"
+    fi
+  done
+}

@@ -32,16 +32,7 @@ done
 export SDL_AUDIODRIVER=none-such
 
 # 1. No display: one line on stderr, nothing on stdout, exit code 1.
-for display in unset ":$((500 + RANDOM % 400))"; do
-  if [ "$display" = unset ]; then
-    env -u DISPLAY -u WAYLAND_DISPLAY "$bin" >"$work/out" 2>"$work/err"; code=$?
-  else
-    env -u WAYLAND_DISPLAY DISPLAY="$display" "$bin" >"$work/out" 2>"$work/err"; code=$?
-  fi
-  lines=$(wc -l <"$work/err")
-  if [ "$code" = 1 ] && [ "$lines" = 1 ] && [ ! -s "$work/out" ]; then pass "display $display: exit 1 with one line"
-  else fail "display $display: exit $code, $lines line(s) on stderr, $(wc -c <"$work/out") bytes on stdout"; fi
-done
+check_no_display
 
 start_xvfb 24
 
@@ -74,7 +65,6 @@ check_wait() {  # what row col sh r g b
 }
 
 to_line_input() { xdotool key x; }
-line_input_to_menu() { for v in 200 1200 4 -1 40 65 85 100 0 .9 1.95 3.1 1; do type_line "$v"; done; }
 
 grey="170 170 170" green="85 255 85" cyan="85 255 255" yellow="255 255 85" red="255 85 85"
 
@@ -83,7 +73,7 @@ if start_app; then
   check_wait "title" 3 11 400 $green
   to_line_input
   check_wait "line input" 25 7 480 $grey
-  line_input_to_menu
+  type_worked_example
   check_wait "menu" 3 37 480 $cyan
   # Ten wrong keys: ten tones of 4 ticks, each of the last nine waiting for
   # the one before, so the table cannot come up sooner than nine tones later.
@@ -131,7 +121,7 @@ close_at() {  # what, then the steps that lead there
 at_title() { :; }
 at_logo() { to_line_input; }
 at_line_input() { to_line_input; await_cell 25 7 480 $grey >/dev/null; xdotool type -- "12"; }
-at_menu() { to_line_input; line_input_to_menu; await_cell 3 37 480 $cyan >/dev/null; }
+at_menu() { to_line_input; type_worked_example; await_cell 3 37 480 $cyan >/dev/null; }
 at_tones() { at_menu; xdotool type --delay 5 -- "999999999999"; sleep 0.5; }
 at_results() { at_menu; xdotool key 1; await_cell 2 8 480 $yellow >/dev/null; }
 at_graph() { at_menu; xdotool key 2; await_cell 3 5 480 $yellow >/dev/null; }

@@ -24,13 +24,7 @@ done
 . "$(dirname "$0")/window_lib.sh"
 
 # 1. No display: one line on stderr, exit code 1.
-for display in unset ":$((500 + RANDOM % 400))"; do
-  if [ "$display" = unset ]; then env -u DISPLAY -u WAYLAND_DISPLAY "$bin" >/dev/null 2>"$work/err"; code=$?
-  else env -u WAYLAND_DISPLAY DISPLAY="$display" "$bin" >/dev/null 2>"$work/err"; code=$?; fi
-  lines=$(wc -l <"$work/err")
-  if [ "$code" = 1 ] && [ "$lines" = 1 ]; then pass "display $display: exit 1, \"$(cat "$work/err")\""
-  else fail "display $display: exit $code with $lines lines on stderr"; fi
-done
+check_no_display
 
 # 2. The title, the worked example up to the menu, and choice 5.
 start_xvfb 24
@@ -38,7 +32,7 @@ if start_app; then
   if await_cell 3 11 400 85 255 85 0; then pass "the title shows P in bright green at row 3, column 11"
   else fail "the title's P is not bright green at row 3, column 11"; fi
   xdotool key x
-  for v in 200 1200 4 -1 40 65 85 100 0 .9 1.95 3.1 1; do type_line "$v"; done
+  type_worked_example
   if await_cell 3 37 480 85 255 255 0; then pass "the menu shows Mainmenu in light cyan at row 3, column 37"
   else fail "the menu did not appear"; fi
   xdotool key 5
