@@ -1,7 +1,7 @@
 # Shared by the window tests and the window figures of the performance
 # script: Xvfb, the program's window, reading its cells from screenshots,
 # closing it as a window manager does. Sourced after `bin` is set and before
-# anything else runs; the caller checks its own tools.
+# anything else runs.
 
 work=$(mktemp -d /tmp/foucault-window.XXXXXX)
 xvfb_pid="" app_pid="" failures=0 window=""
@@ -12,6 +12,20 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+
+# For a test: skips it (exit 77) when one of the tools is not installed, and
+# fails it when there is no program to test.
+require_tools() {  # test-name tool...
+  local name=$1 tool
+  shift
+  for tool in "$@"; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+      echo "$name skipped: $tool is not installed"
+      exit 77
+    fi
+  done
+  [ -x "$bin" ] || { echo "FAIL: no program at $bin"; exit 1; }
+}
 
 # A failed check also shows what the program last wrote to its stderr.
 fail() {

@@ -18,15 +18,8 @@
 set -uo pipefail
 
 bin=${1:-$(dirname "$0")/../build/foucault}
-for tool in Xvfb xdotool import convert python3; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "window reliability test skipped: $tool is not installed"
-    exit 77
-  fi
-done
-[ -x "$bin" ] || { echo "FAIL: no program at $bin"; exit 1; }
-
 . "$(dirname "$0")/window_lib.sh"
+require_tools "window reliability test" Xvfb xdotool import convert python3
 
 # No audio device anywhere in this test: the tones must keep time silently.
 export SDL_AUDIODRIVER=none-such

@@ -13,15 +13,8 @@
 set -uo pipefail
 
 bin=${1:-$(dirname "$0")/../build/foucault}
-for tool in Xvfb xdotool import convert; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "window smoke test skipped: $tool is not installed"
-    exit 77
-  fi
-done
-[ -x "$bin" ] || { echo "FAIL: no program at $bin"; exit 1; }
-
 . "$(dirname "$0")/window_lib.sh"
+require_tools "window smoke test" Xvfb xdotool import convert
 
 # 1. No display: one line on stderr, exit code 1.
 check_no_display
