@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "control/program_flow.hpp"
-#include "control/replay.hpp"
+#include "program/flow.hpp"
+#include "program/prompts.hpp"
+#include "backends/headless/replay.hpp"
 #include "reduction/reduction.hpp"
-#include "screens/screens.hpp"
+#include "program/screens/screens.hpp"
 
 namespace foucault {
 namespace {
@@ -170,7 +171,7 @@ void BM_WholeSession(benchmark::State& state) {
     return;
   }
   int code = 0;
-  Measure(state, [&] { code = Replay(script, ReplayOptions{}); });
+  Measure(state, [&] { code = Replay(script, ReplayOptions{}, RunProgram); });
   // A session that ran out of keys or stopped early measured something else.
   if (code != 0) state.SkipWithError("the session did not end by the menu's exit");
 }

@@ -9,7 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "control/replay.hpp"
+#include "backends/headless/replay.hpp"
+#include "program/flow.hpp"
 
 namespace foucault::fuzzing {
 
@@ -62,7 +63,7 @@ inline std::vector<ScriptItem> ScriptFromBytes(std::string_view bytes) {
 inline int RunInput(std::string_view bytes) {
   ReplayOptions options;
   options.step_limit = kStepLimit;
-  return Replay(ScriptFromBytes(bytes), options);
+  return Replay(ScriptFromBytes(bytes), options, RunProgram);
 }
 
 }  // namespace foucault::fuzzing

@@ -21,7 +21,7 @@ for tool in Xvfb xdotool python3; do
 done
 
 # Xvfb, the window and the clean-up at the end, as the window tests have them.
-. tests/window_lib.sh
+. tests/apps/window_lib.sh
 start_xvfb 24
 xdotool getdisplaygeometry >/dev/null || { echo "cannot reach the display $DISPLAY"; exit 1; }
 # No sound card under Xvfb: SDL's dummy driver stands in for one.

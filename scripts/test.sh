@@ -23,9 +23,9 @@ bash scripts/fuzz.sh "${FUZZ_SECONDS:-60}"
 stage "Debian package"
 bash scripts/package_test.sh
 
-if [ -f tests/web_test.sh ]; then
+if [ -f tests/apps/web_test.sh ]; then
   stage "browser version"
-  bash tests/web_test.sh
+  bash tests/apps/web_test.sh
 fi
 echo
 echo "all test stages passed"

@@ -1,7 +1,6 @@
 #include "reduction/reduction.hpp"
 
-#include "control/run.hpp"
-#include "screen/real.hpp"
+#include "numbers/real.hpp"
 
 namespace foucault {
 
@@ -86,11 +85,6 @@ void Reduce(MirrorSetup& setup, ZoneTable& zones) {
   setup.ErrorFraction = p;
   if (p != 0.0f) setup.ErrorFraction = Store(Wide(setup.Y) / p);
   setup.ErrorFraction = RoundErrorFraction(setup.ErrorFraction);
-}
-
-void Reduction(Run& run) {
-  run.text.ClearScreen();
-  Reduce(run.setup, run.zones);
 }
 
 }  // namespace foucault

@@ -1,0 +1,69 @@
+#pragma once
+// The headless backend: keys from a replay script, a virtual clock, and
+// snapshots at the script's barriers. Used by foucault-replay, the tests, the
+// fuzzer and the benchmarks.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pc/backend.hpp"
+#include "snapshot/snapshot.hpp"
+
+namespace foucault {
+
+struct ScriptItem {
+  enum class Kind { Key, Wait, Snap };
+  Kind kind = Kind::Key;
+  KeyText key;       // Kind::Key
+  std::string name;  // Kind::Snap
+};
+
+// Parses a replay script (UTF-8): every character one key (mapped to CP437),
+// line breaks ignored, {Token}s for special keys, {{ for "{", {wait} and
+// {snap NAME}. On error returns false with a one-line reason.
+bool ParseScript(std::string_view text, std::vector<ScriptItem>& items, std::string& error);
+
+// Thrown by WaitKey when the program waits for a key and the script has none
+// left; "end of script" has been logged.
+struct EndOfScript {};
+// Thrown when the step limit set for the fuzzer is exceeded.
+struct StepLimitExceeded {};
+
+class HeadlessBackend : public Backend {
+ public:
+  using LogSink = std::function<void(const std::string& line)>;
+  using SnapSink = std::function<void(const Snapshot& snapshot)>;
+
+  HeadlessBackend(std::vector<ScriptItem> script, LogSink log, SnapSink snap);
+
+  // Bounds the number of key polls, key waits and sleeps (0: no bound).
+  void SetStepLimit(std::uint64_t steps) { step_limit_ = steps; }
+  void Log(const std::string& line) { if (log_) log_(line); }
+
+  void Present(const ScreenState& screen) override;
+  std::optional<KeyText> PollKey() override;
+  KeyText WaitKey() override;
+  std::uint64_t NowMicros() override;
+  void SleepUntil(std::uint64_t micros) override;
+  void StartTone(float hz, float ticks, std::uint64_t micros) override;
+  void ModeChanged(DisplayMode mode) override;
+
+  // The screen as last presented (nullptr before the first wait).
+  const ScreenState* Presented() const { return presented_; }
+
+ private:
+  void Count();
+
+  std::vector<ScriptItem> script_;
+  std::size_t next_ = 0;
+  LogSink log_;
+  SnapSink snap_;
+  const ScreenState* presented_ = nullptr;
+  std::uint64_t clock_micros_ = 0;
+  std::uint64_t steps_ = 0;
+  std::uint64_t step_limit_ = 0;
+};
+
+}  // namespace foucault

@@ -1,0 +1,14 @@
+#pragma once
+// The SDL2 window backend. Only sdl_*.cpp include SDL.
+#include <memory>
+#include <string>
+
+#include "pc/backend.hpp"
+
+namespace foucault {
+
+// Opens the window and the audio device (audio is optional). Returns nullptr
+// with a one-line reason when no display can be opened.
+std::unique_ptr<Backend> CreateSdlBackend(std::string& error);
+
+}  // namespace foucault

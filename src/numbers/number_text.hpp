@@ -1,0 +1,26 @@
+#pragma once
+// The printed forms of a number and the reading of a typed one: the texts
+// the console shows and the lines it reads, as pure functions.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace foucault {
+
+// The number-to-text form: a blank (x >= 0) or "-", then x rounded half away
+// from zero to 7 significant digits, trailing zeros dropped, no 0 before the
+// point; d1[.d2...]E+dd outside the plain range.
+std::string NumberText(float x);
+// NumberText(x) without the blank in front of a non-negative number.
+std::string BareNumberText(float x);
+
+// The formatted print of one number: the format's literal text with its field
+// of "#" (optionally "." and more "#") replaced by x, right-aligned, rounded
+// half away from zero; "%" and the whole value when it does not fit.
+std::string FormatNumber(std::string_view format, float x);
+
+// Parses a line of input as one number. Blank line: 0. Not one number, or
+// outside the single range: nullopt.
+std::optional<float> ParseNumberLine(std::string_view line);
+
+}  // namespace foucault

@@ -1,0 +1,30 @@
+// The speaker: one tone at a time, each started without waiting for it to end.
+#include <cmath>
+
+#include "pc/graphics/graphics_surface.hpp"
+#include "numbers/real.hpp"
+
+namespace foucault {
+
+namespace {
+constexpr Wide kTicksPerSecond = 18.2L;
+// The longest tone the system clock's counter can time: 65535 ticks, about an hour.
+constexpr Wide kMaxTicks = 65535;
+}  // namespace
+
+void GraphicsSurface::Tone(float hz, float ticks) {
+  // A tone of no length, of a negative length or of no number sounds nothing.
+  if (!std::isfinite(hz) || !std::isfinite(ticks) || ticks <= 0) return;
+  const Wide held = std::fmin(Wide{ticks}, kMaxTicks);
+  const auto micros = static_cast<std::uint64_t>(std::llround(held / kTicksPerSecond * 1'000'000));
+
+  if (backend_.NowMicros() < tone_end_micros_) {
+    // The speaker plays one tone at a time: this one waits for the last.
+    backend_.Present(screen_);
+    backend_.SleepUntil(tone_end_micros_);
+  }
+  backend_.StartTone(hz, static_cast<float>(held), micros);
+  tone_end_micros_ = backend_.NowMicros() + micros;
+}
+
+}  // namespace foucault

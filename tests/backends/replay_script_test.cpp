@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "backends/headless/headless_backend.hpp"
+
+namespace foucault {
+namespace {
+
+std::vector<ScriptItem> Parse(const std::string& text) {
+  std::vector<ScriptItem> items;
+  std::string error;
+  EXPECT_TRUE(ParseScript(text, items, error)) << error;
+  return items;
+}
+
+struct KeyCase {
+  const char* name;
+  std::string script;
+  KeyText key;
+};
+
+class ScriptKey : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(ScriptKey, GivesOneKey) {
+  const auto items = Parse(GetParam().script);
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].kind, ScriptItem::Kind::Key);
+  EXPECT_EQ(items[0].key, GetParam().key);
+}
+
+KeyText Sp(std::uint8_t scan) { return keys::Special(scan); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Tokens, ScriptKey,
+    ::testing::Values(KeyCase{"Enter", "{Enter}", "\r"}, KeyCase{"Esc", "{Esc}", "\x1b"},
+                      KeyCase{"Backspace", "{Backspace}", "\b"}, KeyCase{"Tab", "{Tab}", "\t"},
+                      KeyCase{"Up", "{Up}", Sp(72)}, KeyCase{"Down", "{Down}", Sp(80)},
+                      KeyCase{"Left", "{Left}", Sp(75)}, KeyCase{"Right", "{Right}", Sp(77)},
+                      KeyCase{"Home", "{Home}", Sp(71)}, KeyCase{"End", "{End}", Sp(79)},
+                      KeyCase{"PgUp", "{PgUp}", Sp(73)}, KeyCase{"PgDn", "{PgDn}", Sp(81)},
+                      KeyCase{"Ins", "{Ins}", Sp(82)}, KeyCase{"Del", "{Del}", Sp(83)},
+                      KeyCase{"F1", "{F1}", Sp(59)}, KeyCase{"F2", "{F2}", Sp(60)},
+                      KeyCase{"F3", "{F3}", Sp(61)}, KeyCase{"F4", "{F4}", Sp(62)},
+                      KeyCase{"F5", "{F5}", Sp(63)}, KeyCase{"F6", "{F6}", Sp(64)},
+                      KeyCase{"F7", "{F7}", Sp(65)}, KeyCase{"F8", "{F8}", Sp(66)},
+                      KeyCase{"F9", "{F9}", Sp(67)}, KeyCase{"F10", "{F10}", Sp(68)},
+                      KeyCase{"F11", "{F11}", Sp(133)}, KeyCase{"F12", "{F12}", Sp(134)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Characters, ScriptKey,
+    ::testing::Values(KeyCase{"Digit", "7", "7"}, KeyCase{"Letter", "x", "x"}, KeyCase{"Blank", " ", " "},
+                      KeyCase{"DoubledBraceIsABrace", "{{", "{"}, KeyCase{"ClosingBraceAlone", "}", "}"},
+                      KeyCase{"RingAIsCodePage8F", "\xC3\x85", "\x8F"},
+                      KeyCase{"EAcuteIs82", "\xC3\xA9", "\x82"},
+                      KeyCase{"OneHalfIsAB", "\xC2\xBD", "\xAB"},
+                      KeyCase{"BlockIsDB", "\xE2\x96\x88", "\xDB"},
+                      KeyCase{"SmileyIs01", "\xE2\x98\xBA", "\x01"},
+                      KeyCase{"LiteralTabIsTheTabKey", "\t", "\t"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReplayScript, LineBreaksAreIgnoredAndOrderIsKept) {
+  const auto items = Parse("1\n2\r\n{Enter}\n{{x");
+  std::vector<KeyText> got;
+  for (const auto& item : items) got.push_back(item.key);
+  EXPECT_EQ(got, (std::vector<KeyText>{"1", "2", "\r", "{", "x"}));
+}
+
+TEST(ReplayScript, BarriersKeepTheirPlaceAmongKeys) {
+  const auto items = Parse("a{wait}{snap menu-1_B}b");
+  ASSERT_EQ(items.size(), 4u);
+  EXPECT_EQ(items[0].kind, ScriptItem::Kind::Key);
+  EXPECT_EQ(items[1].kind, ScriptItem::Kind::Wait);
+  EXPECT_EQ(items[2].kind, ScriptItem::Kind::Snap);
+  EXPECT_EQ(items[2].name, "menu-1_B");
+  EXPECT_EQ(items[3].key, "b");
+}
+
+TEST(ReplayScript, EmptyScriptHasNoItems) { EXPECT_TRUE(Parse("\n\n").empty()); }
+
+struct ErrorCase {
+  const char* name;
+  std::string script;
+  std::string in_reason;  // part of the reason
+};
+
+class ScriptError : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(ScriptError, IsRefusedWithAOneLineReason) {
+  std::vector<ScriptItem> items;
+  std::string error;
+  EXPECT_FALSE(ParseScript(GetParam().script, items, error));
+  EXPECT_NE(error.find(GetParam().in_reason), std::string::npos) << error;
+  EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+  EXPECT_EQ(error.find('\r'), std::string::npos) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScriptError,
+    ::testing::Values(ErrorCase{"UnknownToken", "12{Foo}", "unknown token {Foo}"},
+                      ErrorCase{"TokensAreCaseSensitive", "{enter}", "unknown token {enter}"},
+                      ErrorCase{"NoF13", "{F13}", "unknown token {F13}"},
+                      ErrorCase{"EmptyBraces", "{}", "unknown token {}"},
+                      ErrorCase{"UnclosedAtEnd", "12{Enter", "unclosed"},
+                      ErrorCase{"UnclosedBeforeLineBreak", "{Ent\ner}", "unclosed"},
+                      ErrorCase{"UnclosedBeforeBrace", "{Enter{Esc}", "unclosed"},
+                      ErrorCase{"SnapNameWithSlash", "{snap a/b}", "bad snapshot name \"a/b\""},
+                      ErrorCase{"SnapNameDotDot", "{snap ..}", "bad snapshot name \"..\""},
+                      ErrorCase{"SnapNameEmpty", "{snap }", "bad snapshot name \"\""},
+                      ErrorCase{"SnapWithoutName", "{snap}", "bad snapshot name"},
+                      ErrorCase{"SnapNameWithBlank", "{snap x y}", "bad snapshot name \"x y\""},
+                      ErrorCase{"SnapNameWithBackslash", "{snap a\\b}", "bad snapshot name"},
+                      ErrorCase{"SnapNameWithControl", "{snap a\tb}", "bad snapshot name \"a\\x09b\""},
+                      ErrorCase{"SnapNameTooLong", "{snap " + std::string(241, 'n') + "}", "bad snapshot name"},
+                      ErrorCase{"InvalidUtf8", "ab\xFF", "not valid UTF-8"},
+                      ErrorCase{"TruncatedUtf8", "\xC3", "not valid UTF-8"},
+                      ErrorCase{"OverlongUtf8", "\xC0\xAF", "not valid UTF-8"},
+                      ErrorCase{"NotInTheCodePage", "\xE2\x82\xAC", "not a key of the PC's code page"},
+                      ErrorCase{"NulCharacter", std::string("a\0b", 3), "not a key"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReplayScript, ReasonNamesTheLineAndColumn) {
+  std::vector<ScriptItem> items;
+  std::string error;
+  ASSERT_FALSE(ParseScript("12{Enter}\n\xC3\x85{Bad}", items, error));
+  EXPECT_EQ(error.rfind("line 2, column 2: ", 0), 0u) << error;
+}
+
+TEST(ReplayScript, LongestSnapNameIsAccepted) {
+  const auto items = Parse("{snap " + std::string(240, 'n') + "}");
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].name.size(), 240u);
+}
+
+}  // namespace
+}  // namespace foucault
