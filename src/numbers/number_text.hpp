@@ -19,6 +19,12 @@ std::string BareNumberText(float x);
 // half away from zero; "%" and the whole value when it does not fit.
 std::string FormatNumber(std::string_view format, float x);
 
+// The shortest decimal text that reads back as exactly x ("200", "1.95",
+// "1e-05"), in the form a line of input takes: what the program types when
+// it enters a number itself. Works without std::to_chars for floats, which
+// the web build's library lacks. Not for non-finite values.
+std::string RoundTripText(float x);
+
 // Parses a line of input as one number. Blank line: 0. Not one number, or
 // outside the single range: nullopt.
 std::optional<float> ParseNumberLine(std::string_view line);

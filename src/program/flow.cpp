@@ -24,15 +24,41 @@ void ParameterEntry(Run& run) {
   ZoneRadii(run);
 }
 
+void TypeNumber(std::vector<KeyText>& keys, float value) {
+  for (char c : RoundTripText(value)) keys.push_back(keys::Plain(c));
+  keys.push_back(keys::Plain(keys::kEnter));
+}
+
 }  // namespace
 
-void ProgramFlow(Run& run) {
+std::vector<KeyText> EntryKeys(const EnteredTest& test) {
+  std::vector<KeyText> keys;
+  TypeNumber(keys, test.diameter);
+  TypeNumber(keys, test.focal_length);
+  TypeNumber(keys, static_cast<float>(test.zones));
+  TypeNumber(keys, test.conic);
+  for (float radius : test.radii) TypeNumber(keys, radius);
+  for (float reading : test.readings) TypeNumber(keys, reading);
+  TypeNumber(keys, test.scale);
+  return keys;
+}
+
+void ProgramFlow(Run& run, const ProgramOptions& options) {
   State state = State::Title;
+  // The readings were asked since the last reduction: the next one reduces
+  // a new test, not the old one at a new scale.
+  bool new_readings = false;
+  // The opening test is being entered, from the title key to its reduction.
+  bool entering = false;
   while (state != State::End) {
     switch (state) {
       case State::Title:
         TitleScreen(run);
         LogoDrawing(run);
+        if (options.opening) {
+          run.text.TypeFirst(EntryKeys(*options.opening));
+          entering = true;
+        }
         state = State::ParameterEntry;
         break;
       case State::ParameterEntry:
@@ -41,6 +67,7 @@ void ProgramFlow(Run& run) {
         break;
       case State::ReadingsEntry:
         Readings(run);
+        new_readings = true;
         state = State::ScaleEntry;
         break;
       case State::ScaleEntry:
@@ -50,8 +77,17 @@ void ProgramFlow(Run& run) {
       case State::Reduction:
         run.text.ClearScreen();
         Reduce(run.setup, run.zones);
-        // A key typed after the scale entry was confirmed is not a menu choice.
-        run.text.PollKey();
+        if (entering) {
+          // The test entered at the start is reduced: it is no new test, and
+          // the keys the user typed meanwhile are all kept for the menu.
+          entering = false;
+        } else {
+          if (new_readings && options.readings_reduced) options.readings_reduced(run);
+          // A key typed after the scale entry was confirmed is not a menu choice.
+          const KeyText discarded = run.text.PollKey();
+          if (!discarded.empty() && options.key_discarded) options.key_discarded(discarded);
+        }
+        new_readings = false;
         state = State::MainMenu;
         break;
       case State::MainMenu:
@@ -81,11 +117,13 @@ void ProgramFlow(Run& run) {
   }
 }
 
-int RunProgram(Screen& screen) {
+int RunProgram(Screen& screen) { return RunProgramWith(screen, {}); }
+
+int RunProgramWith(Screen& screen, const ProgramOptions& options) {
   // The display mode in force when the program starts, restored at the end.
   const DisplayMode start_mode = screen.state.mode;
   Run run(screen);
-  ProgramFlow(run);
+  ProgramFlow(run, options);
   screen.gfx.SetDisplayMode(start_mode);
   return 0;
 }

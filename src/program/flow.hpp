@@ -1,15 +1,51 @@
 #pragma once
 // The driver of one run: the screens in order, from the title to choice 5.
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "pc/key.hpp"
 #include "program/run.hpp"
 
 namespace foucault {
 
+// A test the program enters by itself after the title, as a user would type
+// it (a test log's last record): every value goes through the same screens
+// and line input as a typed one, so the run holds the very singles a typed
+// session would, and the run stops at the main menu showing that test.
+struct EnteredTest {
+  float diameter = 0;
+  float focal_length = 0;
+  float conic = 0;
+  int zones = 0;  // the whole number N; radii and readings hold one value each
+  std::vector<float> radii;
+  std::vector<float> readings;
+  float scale = 0;
+};
+
+// The keys that enter `test`: each value in its shortest round-trip text,
+// then Enter, in the order the screens ask for them.
+std::vector<KeyText> EntryKeys(const EnteredTest& test);
+
+struct ProgramOptions {
+  // Entered after the title key; nothing is reported for its reduction.
+  std::optional<EnteredTest> opening;
+  // Called after every reduction that follows a pass through the readings
+  // (the first readings, menu choices 3 and 4), with the test just reduced;
+  // not after the reduction that follows the graph's scale prompt.
+  std::function<void(const Run&)> readings_reduced;
+  // Called with the key typed ahead that the flow throws away after a
+  // reduction, so that it is taken for no menu choice.
+  std::function<void(const KeyText&)> key_discarded;
+};
+
 // The whole program on `screen`: the flow, then the display back to the text
 // mode it was started in. Returns the exit code (0).
 int RunProgram(Screen& screen);
+int RunProgramWith(Screen& screen, const ProgramOptions& options);
 
 // The state machine: title, parameters, readings, scale, reduction, menu ...;
 // returns when the user chooses 5.
-void ProgramFlow(Run& run);
+void ProgramFlow(Run& run, const ProgramOptions& options = {});
 
 }  // namespace foucault

@@ -28,7 +28,8 @@ struct Session {
 
 // The script must parse; a parse error fails the calling test through the
 // returned exit code -2 and a log line "script error: ...".
-inline Session RunSession(const std::string& script, std::uint64_t step_limit = 0) {
+inline Session RunSession(const std::string& script, std::uint64_t step_limit = 0,
+                          const ProgramOptions& program = {}) {
   Session s;
   std::vector<ScriptItem> items;
   std::string error;
@@ -41,7 +42,7 @@ inline Session RunSession(const std::string& script, std::uint64_t step_limit = 
   options.log = [&](const std::string& line) { s.log.push_back(line); };
   options.snap = [&](const Snapshot& snap) { s.snaps[snap.name] = snap; };
   options.step_limit = step_limit;
-  s.exit_code = Replay(items, options, RunProgram);
+  s.exit_code = Replay(items, options, [&](Screen& screen) { return RunProgramWith(screen, program); });
   return s;
 }
 

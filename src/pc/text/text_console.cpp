@@ -145,9 +145,19 @@ void TextConsole::Spaces(int n) {
   }
 }
 
-KeyText TextConsole::PollKey() { return backend_.PollKey().value_or(KeyText{}); }
+void TextConsole::TypeFirst(const std::vector<KeyText>& keys) { typed_.insert(typed_.end(), keys.begin(), keys.end()); }
+
+KeyText TextConsole::PollKey() {
+  if (!typed_.empty()) return WaitKey();
+  return backend_.PollKey().value_or(KeyText{});
+}
 
 KeyText TextConsole::WaitKey() {
+  if (!typed_.empty()) {
+    KeyText key = std::move(typed_.front());
+    typed_.pop_front();
+    return key;
+  }
   backend_.Present(screen_);
   return backend_.WaitKey();
 }

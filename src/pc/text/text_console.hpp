@@ -1,9 +1,11 @@
 #pragma once
 // The text console: printing, line input of a number and key polling, over the 80 x 25 text mode and the 80 x 30 grid of the
 // graphics mode. Texts are CP437 byte strings.
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "numbers/number_text.hpp"
 #include "pc/backend.hpp"
@@ -38,6 +40,12 @@ class TextConsole {
   // line end; asks again after "Redo from start" until the line is a number.
   float InputNumber(std::string_view prompt, bool mark);
 
+  // Keys the program types itself, read before any key of the keyboard:
+  // while they last, no key is taken from the backend, so whatever the user
+  // types meanwhile waits there, in order, for what comes after them.
+  void TypeFirst(const std::vector<KeyText>& keys);
+  bool Typing() const { return !typed_.empty(); }
+
   // "" when no key waits, else the key's one or two characters; never waits.
   KeyText PollKey();
   // Waits (sleeping) until a key is available and returns it.
@@ -58,6 +66,7 @@ class TextConsole {
 
   ScreenState& screen_;
   Backend& backend_;
+  std::deque<KeyText> typed_;
 };
 
 }  // namespace foucault

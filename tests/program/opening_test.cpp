@@ -1,0 +1,177 @@
+// A test entered by the program itself after the title (a log's last
+// record), and the two things the flow reports to its caller: each new test
+// reduced, and a key thrown away before the menu.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "flow_helpers.hpp"
+
+namespace foucault::testing {
+namespace {
+
+EnteredTest WorkedExample() {
+  EnteredTest t;
+  t.diameter = 200;
+  t.focal_length = 1200;
+  t.conic = -1;
+  t.zones = 4;
+  t.radii = {40, 65, 85, 100};
+  t.readings = {0, 0.9f, 1.95f, 3.1f};
+  t.scale = 1;
+  return t;
+}
+
+// A test that no suggestion reproduces: six zones where four are suggested,
+// an ellipse, a negative scale, readings with a negative zero and values
+// whose shortest texts need all nine digits or an exponent.
+EnteredTest AwkwardTest() {
+  EnteredTest t;
+  t.diameter = 203.2f;
+  t.focal_length = 1219.2f;
+  t.conic = -0.95f;
+  t.zones = 6;
+  t.radii = {31.5f, 50.25f, 66.125f, 80.0625f, 91.4f, 101.6f};
+  t.readings = {-0.0f, 0.333333343f, 1.0e-5f, 0.987654328f, 1.5f, 2.71828175f};
+  t.scale = -2.5f;
+  return t;
+}
+
+// The keys a user types for `t`, as a replay script.
+std::string TypedScript(const EnteredTest& t) {
+  std::string s = "x";
+  auto number = [&](float v) { s += RoundTripText(v) + "{Enter}"; };
+  number(t.diameter);
+  number(t.focal_length);
+  number(static_cast<float>(t.zones));
+  number(t.conic);
+  for (float r : t.radii) number(r);
+  for (float r : t.readings) number(r);
+  number(t.scale);
+  return s + "{wait}";
+}
+
+ProgramOptions Opening(const EnteredTest& t) {
+  ProgramOptions options;
+  options.opening = t;
+  return options;
+}
+
+void ExpectSamePicture(const Snapshot& a, const Snapshot& b) {
+  EXPECT_EQ(a.rows, b.rows);
+  EXPECT_EQ(a.palette, b.palette);
+  EXPECT_TRUE(a.pixels == b.pixels) << "the pictures differ";
+}
+
+class OpeningSession : public ::testing::TestWithParam<EnteredTest> {};
+
+// Entered by the program or typed by a user, the menu, the results and the
+// graph are the same screens, pixel for pixel.
+TEST_P(OpeningSession, ShowsTheScreensOfTheTypedSession) {
+  const EnteredTest& t = GetParam();
+  const std::string after_menu = "{snap menu}1{snap results}x{wait}2{snap graph}x{wait}{Enter}{wait}5";
+  const Session typed = RunSession(TypedScript(t) + after_menu);
+  const Session opened = RunSession("x{wait}" + after_menu, 0, Opening(t));
+  ASSERT_EQ(typed.exit_code, 0);
+  ASSERT_EQ(opened.exit_code, 0);
+  for (const char* name : {"menu", "results", "graph"}) {
+    SCOPED_TRACE(name);
+    ExpectSamePicture(opened.Snap(name), typed.Snap(name));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tests, OpeningSession, ::testing::Values(WorkedExample(), AwkwardTest()),
+                         [](const ::testing::TestParamInfo<EnteredTest>& info) {
+                           return info.index == 0 ? std::string("WorkedExample") : std::string("AwkwardTest");
+                         });
+
+// The run the program ends with, for comparing whole states.
+struct EndedRun {
+  FakeScreen fake;
+  Run run{fake.screen};
+};
+
+void RunToTheEnd(EndedRun& ended, const ProgramOptions& options, const std::string& keys) {
+  ended.fake.backend.Type(keys);
+  ProgramFlow(ended.run, options);
+}
+
+TEST(Opening, LeavesEverySingleAsATypedSessionDoes) {
+  const EnteredTest t = AwkwardTest();
+  EndedRun typed, opened;
+  std::string typed_keys = "x";
+  for (const KeyText& key : EntryKeys(t)) typed_keys += key;
+  // The typed session's first key after the scale is thrown away.
+  RunToTheEnd(typed, {}, typed_keys + "!5");
+  RunToTheEnd(opened, Opening(t), "x5");
+  EXPECT_EQ(std::memcmp(&typed.run.setup, &opened.run.setup, sizeof(MirrorSetup)), 0);
+  EXPECT_EQ(std::memcmp(&typed.run.zones, &opened.run.zones, sizeof(ZoneTable)), 0);
+  // The negative zero is kept as one: the reading is what the test holds.
+  EXPECT_TRUE(std::signbit(opened.run.zones(1, kDro1)));
+  EXPECT_EQ(opened.run.setup.Y, -2.5f);
+}
+
+// Keys typed while the test is entered wait for the menu, in order; none of
+// them is the key thrown away after a reduction.
+TEST(Opening, KeysTypedMeanwhileReachTheMenu) {
+  const Session s = RunSession("x1{snap results}x2{snap graph}", 0, Opening(WorkedExample()));
+  EXPECT_EQ(s.exit_code, 3);
+  ASSERT_TRUE(s.snaps.count("results"));
+  EXPECT_EQ(s.Row("results", 2).substr(7, 8), "EXT.RAD.");
+  ASSERT_TRUE(s.snaps.count("graph"));
+  EXPECT_NE(s.Row("graph", 28).find("error for"), std::string::npos);
+}
+
+TEST(Opening, ReportsNoTestAndThrowsNoKeyAway) {
+  int reduced = 0, discarded = 0;
+  ProgramOptions options = Opening(WorkedExample());
+  options.readings_reduced = [&](const foucault::Run&) { ++reduced; };
+  options.key_discarded = [&](const KeyText&) { ++discarded; };
+  const Session s = RunSession("x15", 0, options);
+  EXPECT_EQ(s.exit_code, 3);  // the results wait for a key after "1"
+  EXPECT_EQ(reduced, 0);
+  EXPECT_EQ(discarded, 0);
+}
+
+// Each pass through the readings reduces a new test: the first readings,
+// menu choice 3 and menu choice 4; the reduction after the graph's scale
+// prompt only redraws the old test at a new scale.
+TEST(FlowReports, EveryTestReducedAfterTheReadings) {
+  struct Seen {
+    float D, N, Y, first_reading;
+  };
+  std::vector<Seen> seen;
+  ProgramOptions options;
+  options.readings_reduced = [&](const foucault::Run& run) {
+    seen.push_back({run.setup.D, run.setup.N, run.setup.Y, run.zones(1, kDro1)});
+  };
+  const std::string rescale = "2x{wait}3{Enter}{wait}";  // graph, then Y = 3
+  const std::string new_readings = ".5{Enter}1{Enter}2{Enter}3{Enter}{Enter}{wait}";
+  const std::string new_mirror =
+      "150{Enter}1000{Enter}2{Enter}0{Enter}{Enter}{Enter}7{Enter}8{Enter}{Enter}{wait}";
+  const Session s = RunSession(kToMenu + rescale + "3" + new_readings + "4" + new_mirror + "5", 0, options);
+  ASSERT_EQ(s.exit_code, 0);
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0].D, 200);
+  EXPECT_EQ(seen[0].Y, 1);
+  EXPECT_EQ(seen[1].first_reading, 0.5f);
+  EXPECT_EQ(seen[1].Y, 3);  // the scale entered after the graph, kept by Enter
+  EXPECT_EQ(seen[2].D, 150);
+  EXPECT_EQ(seen[2].N, 2);
+  EXPECT_EQ(seen[2].first_reading, 7);
+}
+
+TEST(FlowReports, TheKeyThrownAwayBeforeTheMenu) {
+  std::vector<KeyText> discarded;
+  ProgramOptions options;
+  options.key_discarded = [&](const KeyText& key) { discarded.push_back(key); };
+  const Session s = RunSession(kToScaleEnter + "7{wait}5", 0, options);
+  EXPECT_EQ(s.exit_code, 0);
+  EXPECT_EQ(discarded, std::vector<KeyText>{"7"});
+}
+
+}  // namespace
+}  // namespace foucault::testing
