@@ -30,7 +30,8 @@ png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{ printf "%dx%d", $3 * 256 + $4, $
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$root/usr/share/applications/foucault.desktop" || fail "the desktop entry is not valid"
 fi
-grep -qx "Exec=foucault" "$root/usr/share/applications/foucault.desktop" || fail "the desktop entry does not start foucault"
+grep -qx "Exec=foucault %f" "$root/usr/share/applications/foucault.desktop" || fail "the desktop entry does not start foucault with the file opened"
+[ -s "$root/usr/share/mime/packages/foucault.xml" ] || fail "package lacks the MIME type of the test log"
 
 # The package, the tool and the title all name one version.
 version=$(dpkg-deb -f "$deb" Version)
