@@ -28,6 +28,7 @@ struct Inputs {
 struct Reduced {
   MirrorSetup setup;
   ZoneTable zones;
+  float p = -1;  // the peak-to-valley Reduce returns
   int n() const { return setup.Zones(); }
   float At(int zone, int column) const { return zones(zone, column); }
   float Highest() const {
@@ -57,7 +58,7 @@ void Fill(const Inputs& in, Reduced& r) {
 Reduced ReduceInputs(const Inputs& in) {
   Reduced r;
   Fill(in, r);
-  Reduce(r.setup, r.zones);
+  r.p = Reduce(r.setup, r.zones);
   return r;
 }
 
@@ -115,6 +116,8 @@ TEST(Reduction, WorkedExampleScalars) {
   EXPECT_NEAR(r.setup.CorrectionConstant, 0.7545469f, 6e-8f);
   EXPECT_NEAR(r.Highest(), 80.3277f, 5e-5f);
   EXPECT_EQ(r.Lowest(), 80.0f);  // the start value: no zone lies below the centre
+  EXPECT_EQ(r.p, r.Highest() - r.Lowest());
+  EXPECT_NEAR(r.p, 0.3277f, 5e-5f);
   EXPECT_EQ(r.setup.ErrorFraction, 3.05f);
 }
 
@@ -157,6 +160,7 @@ TEST(Reduction, NegativeScaleTurnsTheProfileOver) {
   const Reduced r = ReduceInputs(in);
   EXPECT_EQ(r.Highest(), 80.0f);
   EXPECT_NEAR(r.Lowest(), 79.6723f, 5e-5f);
+  EXPECT_EQ(r.p, r.Highest() - r.Lowest());  // positive: the fraction takes Y's sign
   EXPECT_NEAR(r.setup.CorrectionConstant, 0.7545469f, 6e-8f);
   EXPECT_EQ(r.setup.ErrorFraction, -3.05f);
 }
@@ -176,6 +180,7 @@ TEST(Reduction, SphereWithOneReadingIsPerfect) {
     EXPECT_EQ(r.At(i, kCorrErr), 0.0f);
     EXPECT_EQ(r.At(i, kPlotH), 80.0f);
   }
+  EXPECT_EQ(r.p, 0.0f);
   EXPECT_EQ(r.setup.ErrorFraction, 0.0f);  // P = 0: no division
 }
 
@@ -190,6 +195,7 @@ TEST(Reduction, SphereSumsRoundedAfterEveryZone) {
   EXPECT_EQ(r.setup.CorrectionConstant, std::nextafter(55.5f, 100.0f));
   EXPECT_EQ(r.Highest(), std::nextafter(80.0f, 100.0f));
   EXPECT_EQ(r.Lowest(), 80.0f);
+  EXPECT_EQ(r.p, 7.62939453125e-6f);  // one ulp of 80
   EXPECT_EQ(r.setup.ErrorFraction, 131072.0f);
 }
 
@@ -465,7 +471,7 @@ TEST(Reduction, NoZonesLeavesTheTableAlone) {
   r.setup.F = 1200;
   r.setup.N = 0;
   r.zones(1, kExtRad) = 40;
-  Reduce(r.setup, r.zones);
+  EXPECT_EQ(Reduce(r.setup, r.zones), 0.0f);
   EXPECT_EQ(r.setup.R, 2400.0f);
   EXPECT_EQ(r.At(1, kMedRad), 0.0f);
 }
