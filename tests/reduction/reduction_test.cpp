@@ -9,6 +9,7 @@
 
 #include "reduction/reduction.hpp"
 #include "numbers/real.hpp"
+#include "worked_example.hpp"
 
 namespace foucault {
 namespace {
@@ -71,18 +72,12 @@ const Inputs kWorkedExample{};
 // The worked example, column by column, at the three decimals the results
 // screen shows.
 
-struct ColumnCase {
-  std::string name;
-  int column;
-  std::vector<float> shown;  // zones 1..4
-};
+using testing::WorkedColumn;
 
-void PrintTo(const ColumnCase& c, std::ostream* os) { *os << c.name; }
-
-class WorkedExampleColumn : public ::testing::TestWithParam<ColumnCase> {};
+class WorkedExampleColumn : public ::testing::TestWithParam<WorkedColumn> {};
 
 TEST_P(WorkedExampleColumn, ShowsTheKnownValues) {
-  const ColumnCase& c = GetParam();
+  const WorkedColumn& c = GetParam();
   const Reduced r = ReduceInputs(kWorkedExample);
   for (int i = 1; i <= 4; ++i) {
     SCOPED_TRACE("zone " + std::to_string(i));
@@ -90,24 +85,8 @@ TEST_P(WorkedExampleColumn, ShowsTheKnownValues) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Reduction, WorkedExampleColumn,
-    ::testing::Values(
-        ColumnCase{"ExtRad", kExtRad, {40, 65, 85, 100}},
-        ColumnCase{"MedRad", kMedRad, {20, 52.5f, 75, 92.5f}},
-        ColumnCase{"ZWidth", kZWidth, {40, 25, 20, 15}},
-        ColumnCase{"Drt0", kDrt0, {0.083f, 0.574f, 1.172f, 1.783f}},
-        ColumnCase{"Drt1", kDrt1, {0, 0.491f, 1.089f, 1.699f}},
-        ColumnCase{"Dro1", kDro1, {0, 0.9f, 1.95f, 3.1f}},
-        ColumnCase{"ObsErr", kObsErr, {0, -0.409f, -0.861f, -1.401f}},
-        ColumnCase{"CorrNeverWritten", kCorr, {0, 0, 0, 0}},
-        ColumnCase{"CorrErr", kCorrErr, {0.755f, 0.345f, -0.107f, -0.646f}},
-        ColumnCase{"Kn", kKn, {0.006f, 0.016f, 0.023f, 0.029f}},
-        ColumnCase{"Slope", kSlope, {0.005f, 0.006f, -0.002f, -0.019f}},
-        ColumnCase{"Dh", kDh, {0.187f, 0.141f, -0.050f, -0.278f}},
-        ColumnCase{"SumDh", kSumDh, {0.187f, 0.328f, 0.278f, 0}},
-        ColumnCase{"PlotH", kPlotH, {80.187f, 80.328f, 80.278f, 80}}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Reduction, WorkedExampleColumn, ::testing::ValuesIn(testing::WorkedExampleColumns()),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(Reduction, WorkedExampleScalars) {
   const Reduced r = ReduceInputs(kWorkedExample);

@@ -12,6 +12,7 @@
 #include "report/figures.hpp"
 #include "report/history.hpp"
 #include "report_cases.hpp"
+#include "worked_example.hpp"
 
 namespace foucault {
 namespace {
@@ -48,40 +49,30 @@ void ExpectNoNonFinite(const TestFigures& f) {
 // ---------------------------------------------------------------------------
 // The worked example: the results screen's columns and the graph's summary.
 
-struct ColumnCase {
-  std::string name;
-  int column;
-  std::vector<float> shown;  // zones 1..4, as the results screen shows them
-};
+std::vector<testing::WorkedColumn> ShownColumns() {
+  std::vector<testing::WorkedColumn> shown;
+  for (testing::WorkedColumn c : testing::WorkedExampleColumns()) {
+    if (c.column > static_cast<int>(kColumnHeaders.size())) continue;
+    if (c.column == kCorr) c.name = "CorrShowsTheCorrection";
+    shown.push_back(c);
+  }
+  return shown;
+}
 
-void PrintTo(const ColumnCase& c, std::ostream* os) { *os << c.name; }
-
-class WorkedExampleColumn : public ::testing::TestWithParam<ColumnCase> {};
+class WorkedExampleColumn : public ::testing::TestWithParam<testing::WorkedColumn> {};
 
 TEST_P(WorkedExampleColumn, ShowsWhatTheResultsScreenShows) {
   const TestFigures f = FiguresOf(WorkedExample());
   ASSERT_EQ(f.zones.size(), 4u);
-  for (int i = 0; i < 4; ++i)
-    EXPECT_EQ(f.zones[static_cast<std::size_t>(i)].Shown(GetParam().column), GetParam().shown[static_cast<std::size_t>(i)])
-        << "zone " << i + 1;
+  for (std::size_t i = 0; i < 4; ++i) {
+    // The screen shows the correction under CORR., not the column's 0.
+    const float expected = GetParam().column == kCorr ? 0.755f : GetParam().shown[i];
+    EXPECT_EQ(f.zones[i].Shown(GetParam().column), expected) << "zone " << i + 1;
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Figures, WorkedExampleColumn,
-    ::testing::Values(ColumnCase{"ExtRad", kExtRad, {40, 65, 85, 100}},
-                      ColumnCase{"MedRad", kMedRad, {20, 52.5f, 75, 92.5f}},
-                      ColumnCase{"ZWidth", kZWidth, {40, 25, 20, 15}},
-                      ColumnCase{"Drt0", kDrt0, {0.083f, 0.574f, 1.172f, 1.783f}},
-                      ColumnCase{"Drt1", kDrt1, {0, 0.491f, 1.089f, 1.699f}},
-                      ColumnCase{"Dro1", kDro1, {0, 0.9f, 1.95f, 3.1f}},
-                      ColumnCase{"ObsErr", kObsErr, {0, -0.409f, -0.861f, -1.401f}},
-                      // The screen shows the correction under CORR., not the column's 0.
-                      ColumnCase{"Corr", kCorr, {0.755f, 0.755f, 0.755f, 0.755f}},
-                      ColumnCase{"CorrErr", kCorrErr, {0.755f, 0.345f, -0.107f, -0.646f}},
-                      ColumnCase{"Kn", kKn, {0.006f, 0.016f, 0.023f, 0.029f}},
-                      ColumnCase{"Slope", kSlope, {0.005f, 0.006f, -0.002f, -0.019f}},
-                      ColumnCase{"Dh", kDh, {0.187f, 0.141f, -0.050f, -0.278f}}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Figures, WorkedExampleColumn, ::testing::ValuesIn(ShownColumns()),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(Figures, WorkedExampleSummary) {
   const TestFigures f = FiguresOf(WorkedExample());
