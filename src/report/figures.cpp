@@ -123,9 +123,11 @@ std::optional<ConicFit> ConicFigures(const ReducedTest& r) {
   }
   const std::optional<LineFit> fit = WeightedLineFit(x, readings, areas);
   if (!fit) return std::nullopt;
+  // Adding 0 turns a -0 into 0: a sphere's b' of 0 against a negative b
+  // would otherwise read as -0 %.
   ConicFit c;
-  c.b = fit->slope;
-  if (r.setup.b != 0) c.percent_correction = 100 * fit->slope / r.setup.b;
+  c.b = fit->slope + 0.0;
+  if (r.setup.b != 0) c.percent_correction = 100 * fit->slope / r.setup.b + 0.0;
   return c;
 }
 

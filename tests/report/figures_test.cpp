@@ -169,6 +169,7 @@ TEST_P(SphereAsParaboloid, MeetsPrimarySphericalAberration) {
   ASSERT_TRUE(f.conic && f.conic->percent_correction);
   EXPECT_NEAR(f.conic->b, 0, 1e-6);
   EXPECT_NEAR(*f.conic->percent_correction, 0, 1e-4);
+  EXPECT_FALSE(std::signbit(*f.conic->percent_correction) && *f.conic->percent_correction == 0);  // never "-0"
 }
 
 INSTANTIATE_TEST_SUITE_P(
