@@ -28,7 +28,7 @@ float RoundErrorFraction(float fraction) {
 // Nothing here converts a real to an integer, so radii, readings or scales
 // that drive the sums out of the single range (or a weight sum that vanishes)
 // only leave infinities or NaNs in the table, never undefined behaviour.
-void Reduce(MirrorSetup& setup, ZoneTable& zones) {
+float Reduce(MirrorSetup& setup, ZoneTable& zones) {
   const int n = setup.Zones();
   float s1 = 0;  // weighted sum of the observed errors
   float s2 = 0;  // sum of the weights
@@ -36,7 +36,7 @@ void Reduce(MirrorSetup& setup, ZoneTable& zones) {
   setup.R = Store(Wide(2.0f) * setup.F);
   // Data entry admits 2..10 zones; with no zone at all there is no outer
   // radius to read and nothing to reduce.
-  if (n < 1) return;
+  if (n < 1) return 0.0f;
   setup.RadiusScale = Store(Wide(256.0f) / zones(n, kExtRad));
 
   zones(1, kZWidth) = zones(1, kExtRad);
@@ -85,6 +85,7 @@ void Reduce(MirrorSetup& setup, ZoneTable& zones) {
   setup.ErrorFraction = p;
   if (p != 0.0f) setup.ErrorFraction = Store(Wide(setup.Y) / p);
   setup.ErrorFraction = RoundErrorFraction(setup.ErrorFraction);
+  return p;
 }
 
 }  // namespace foucault

@@ -5,8 +5,11 @@
 
 namespace foucault {
 
-// The arithmetic alone, on the run parameters and the zone table.
-void Reduce(MirrorSetup& setup, ZoneTable& zones);
+// The arithmetic alone, on the run parameters and the zone table. Returns
+// the peak-to-valley P of the profile, highest minus lowest PLOT.H as the
+// single it was stored as (in waves times Y), which the screens only show as
+// the error fraction Y / P; 0 when there is no zone to reduce.
+float Reduce(MirrorSetup& setup, ZoneTable& zones);
 
 // The last step of Reduce: the error fraction rounded half up (towards plus
 // infinity) to two decimals below 10, one from 10 to 15, whole numbers above.

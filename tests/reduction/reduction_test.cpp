@@ -9,6 +9,7 @@
 
 #include "reduction/reduction.hpp"
 #include "numbers/real.hpp"
+#include "worked_example.hpp"
 
 namespace foucault {
 namespace {
@@ -28,6 +29,7 @@ struct Inputs {
 struct Reduced {
   MirrorSetup setup;
   ZoneTable zones;
+  float p = -1;  // the peak-to-valley Reduce returns
   int n() const { return setup.Zones(); }
   float At(int zone, int column) const { return zones(zone, column); }
   float Highest() const {
@@ -57,7 +59,7 @@ void Fill(const Inputs& in, Reduced& r) {
 Reduced ReduceInputs(const Inputs& in) {
   Reduced r;
   Fill(in, r);
-  Reduce(r.setup, r.zones);
+  r.p = Reduce(r.setup, r.zones);
   return r;
 }
 
@@ -70,18 +72,12 @@ const Inputs kWorkedExample{};
 // The worked example, column by column, at the three decimals the results
 // screen shows.
 
-struct ColumnCase {
-  std::string name;
-  int column;
-  std::vector<float> shown;  // zones 1..4
-};
+using testing::WorkedColumn;
 
-void PrintTo(const ColumnCase& c, std::ostream* os) { *os << c.name; }
-
-class WorkedExampleColumn : public ::testing::TestWithParam<ColumnCase> {};
+class WorkedExampleColumn : public ::testing::TestWithParam<WorkedColumn> {};
 
 TEST_P(WorkedExampleColumn, ShowsTheKnownValues) {
-  const ColumnCase& c = GetParam();
+  const WorkedColumn& c = GetParam();
   const Reduced r = ReduceInputs(kWorkedExample);
   for (int i = 1; i <= 4; ++i) {
     SCOPED_TRACE("zone " + std::to_string(i));
@@ -89,24 +85,8 @@ TEST_P(WorkedExampleColumn, ShowsTheKnownValues) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Reduction, WorkedExampleColumn,
-    ::testing::Values(
-        ColumnCase{"ExtRad", kExtRad, {40, 65, 85, 100}},
-        ColumnCase{"MedRad", kMedRad, {20, 52.5f, 75, 92.5f}},
-        ColumnCase{"ZWidth", kZWidth, {40, 25, 20, 15}},
-        ColumnCase{"Drt0", kDrt0, {0.083f, 0.574f, 1.172f, 1.783f}},
-        ColumnCase{"Drt1", kDrt1, {0, 0.491f, 1.089f, 1.699f}},
-        ColumnCase{"Dro1", kDro1, {0, 0.9f, 1.95f, 3.1f}},
-        ColumnCase{"ObsErr", kObsErr, {0, -0.409f, -0.861f, -1.401f}},
-        ColumnCase{"CorrNeverWritten", kCorr, {0, 0, 0, 0}},
-        ColumnCase{"CorrErr", kCorrErr, {0.755f, 0.345f, -0.107f, -0.646f}},
-        ColumnCase{"Kn", kKn, {0.006f, 0.016f, 0.023f, 0.029f}},
-        ColumnCase{"Slope", kSlope, {0.005f, 0.006f, -0.002f, -0.019f}},
-        ColumnCase{"Dh", kDh, {0.187f, 0.141f, -0.050f, -0.278f}},
-        ColumnCase{"SumDh", kSumDh, {0.187f, 0.328f, 0.278f, 0}},
-        ColumnCase{"PlotH", kPlotH, {80.187f, 80.328f, 80.278f, 80}}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Reduction, WorkedExampleColumn, ::testing::ValuesIn(testing::WorkedExampleColumns()),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(Reduction, WorkedExampleScalars) {
   const Reduced r = ReduceInputs(kWorkedExample);
@@ -115,6 +95,8 @@ TEST(Reduction, WorkedExampleScalars) {
   EXPECT_NEAR(r.setup.CorrectionConstant, 0.7545469f, 6e-8f);
   EXPECT_NEAR(r.Highest(), 80.3277f, 5e-5f);
   EXPECT_EQ(r.Lowest(), 80.0f);  // the start value: no zone lies below the centre
+  EXPECT_EQ(r.p, r.Highest() - r.Lowest());
+  EXPECT_NEAR(r.p, 0.3277f, 5e-5f);
   EXPECT_EQ(r.setup.ErrorFraction, 3.05f);
 }
 
@@ -157,6 +139,7 @@ TEST(Reduction, NegativeScaleTurnsTheProfileOver) {
   const Reduced r = ReduceInputs(in);
   EXPECT_EQ(r.Highest(), 80.0f);
   EXPECT_NEAR(r.Lowest(), 79.6723f, 5e-5f);
+  EXPECT_EQ(r.p, r.Highest() - r.Lowest());  // positive: the fraction takes Y's sign
   EXPECT_NEAR(r.setup.CorrectionConstant, 0.7545469f, 6e-8f);
   EXPECT_EQ(r.setup.ErrorFraction, -3.05f);
 }
@@ -176,6 +159,7 @@ TEST(Reduction, SphereWithOneReadingIsPerfect) {
     EXPECT_EQ(r.At(i, kCorrErr), 0.0f);
     EXPECT_EQ(r.At(i, kPlotH), 80.0f);
   }
+  EXPECT_EQ(r.p, 0.0f);
   EXPECT_EQ(r.setup.ErrorFraction, 0.0f);  // P = 0: no division
 }
 
@@ -190,6 +174,7 @@ TEST(Reduction, SphereSumsRoundedAfterEveryZone) {
   EXPECT_EQ(r.setup.CorrectionConstant, std::nextafter(55.5f, 100.0f));
   EXPECT_EQ(r.Highest(), std::nextafter(80.0f, 100.0f));
   EXPECT_EQ(r.Lowest(), 80.0f);
+  EXPECT_EQ(r.p, 7.62939453125e-6f);  // one ulp of 80
   EXPECT_EQ(r.setup.ErrorFraction, 131072.0f);
 }
 
@@ -465,7 +450,7 @@ TEST(Reduction, NoZonesLeavesTheTableAlone) {
   r.setup.F = 1200;
   r.setup.N = 0;
   r.zones(1, kExtRad) = 40;
-  Reduce(r.setup, r.zones);
+  EXPECT_EQ(Reduce(r.setup, r.zones), 0.0f);
   EXPECT_EQ(r.setup.R, 2400.0f);
   EXPECT_EQ(r.At(1, kMedRad), 0.0f);
 }

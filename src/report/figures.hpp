@@ -1,0 +1,97 @@
+#pragma once
+// Every figure of one test: the screens' own values, and the figures a
+// mirror maker judges a mirror by today (RMS and Strehl of the wavefront
+// after focus, Texereau's Millies-Lacroix criterion, the conic reached).
+//
+// The screens' values are the stored singles of the reduction. The new
+// figures are computed in double from those singles. A figure that has no
+// meaning for a test is absent (an empty optional or list), never a NaN.
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "reduction/mirror_setup.hpp"
+#include "report/reduce.hpp"
+
+namespace foucault {
+
+// The program's wavelength, 5600 A.
+inline constexpr double kWavelengthNm = 560.0;
+inline constexpr double kWavelengthMm = 560e-6;
+
+// One zone as the results screen shows it, and its singles unrounded.
+struct ZoneFigures {
+  std::array<float, 14> raw{};    // columns 1..14; CORR. holds the CorrectionConstant, as shown
+  std::array<float, 12> shown{};  // columns 1..12 rounded to three decimals, as shown
+  float Raw(int column) const { return raw[static_cast<std::size_t>(column - 1)]; }
+  float Shown(int column) const { return shown[static_cast<std::size_t>(column - 1)]; }
+};
+
+// A height of the surface at a radius, in waves of 5600 A and in nm.
+struct ProfilePoint {
+  double radius_mm = 0;
+  double waves = 0;
+  double nm = 0;
+};
+
+// The wavefront after the best-fitting piston and defocus are removed.
+struct AfterFocus {
+  double rms_waves = 0;  // sigma over the disc, weighted by area
+  double pv_waves = 0;   // highest minus lowest
+  double strehl = 0;     // exp(-(2 pi sigma)^2)
+  // Half the wavefront residual, the surface error after focus, at r = 0
+  // and at every zone's outer radius: N + 1 points.
+  std::vector<ProfilePoint> surface;
+};
+
+// Texereau's tolerance: the relative transverse aberration at the focus,
+// each zone's transverse aberration over the Airy disc's radius
+// 1.22 lambda F / D, for the knife reference that makes the largest smallest.
+struct MilliesLacroix {
+  double reference_mm = 0;  // c, on the scale of the CorrectionConstant
+  // One per zone; empty for a zone of zero width, which holds no glass.
+  std::vector<std::optional<double>> rta;
+  double largest = 0;  // the largest |RTA|; the criterion asks for at most 1
+};
+
+// The conic whose theoretical knife positions fit the readings best.
+struct ConicFit {
+  double b = 0;                              // b'
+  std::optional<double> percent_correction;  // 100 b' / b; absent for b = 0
+};
+
+struct TestFigures {
+  MirrorSetup setup;  // as the reduction left it (R, CorrectionConstant, ErrorFraction...)
+  float peak_to_valley = 0;  // P, waves times Y
+  std::vector<ZoneFigures> zones;
+
+  // Lambda / x on the glass (|ErrorFraction|) and on the wavefront, as the
+  // graph's summary shows them; absent where the graph shows no summary.
+  std::optional<float> error_fraction;
+  std::optional<float> wavefront_fraction;
+
+  // P / |Y|: the peak-to-valley of the surface without the screen's
+  // reciprocal, so that a perfect profile reads 0. Absent for Y = 0 and for
+  // a profile with a height that is not a number.
+  std::optional<double> surface_pv_waves;
+  std::optional<double> surface_pv_nm;
+
+  std::optional<AfterFocus> after_focus;
+  std::optional<MilliesLacroix> millies_lacroix;
+  std::optional<ConicFit> conic;
+};
+
+// Reduces the test (ReduceTest, which throws for a malformed one) and
+// computes every figure. The figures after focus, the criterion and the
+// conic need zones that grow outward (each outer radius at least the one
+// before, the first at least 0, the last above 0); radii that step back give
+// the screens' values alone. A zone of zero width is kept: it adds nothing
+// to the profile's area or to the conic's weights and has no RTA. Every
+// figure is also absent when the singles it rests on are not finite, when
+// the scale Y is 0 (the profile's figures), or when D or F is not above 0
+// (the criterion). The conic needs two zones of glass with different mean
+// radii.
+TestFigures FiguresOf(const TestInput& test);
+TestFigures FiguresOf(const ReducedTest& reduced);
+
+}  // namespace foucault

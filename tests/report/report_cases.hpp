@@ -1,0 +1,24 @@
+#pragma once
+// Tests of the figures library share the worked example and the mirrors
+// whose radii the program itself suggests.
+#include <vector>
+
+#include "reduction/mirror.hpp"
+#include "report/reduce.hpp"
+
+namespace foucault::testing_report {
+
+// The worked example: a 200 mm f/6 paraboloid read on four zones.
+inline TestInput WorkedExample() { return TestInput{200, 1200, -1, 4, {40, 65, 85, 100}, {0, 0.9f, 1.95f, 3.1f}, 1}; }
+
+// A mirror with n zones at the radii an empty entry stores, every reading 0.
+inline TestInput SuggestedMirror(float D, float F, float b, int n) {
+  TestInput t{D, F, b, n, {}, {}, 1};
+  for (int i = 1; i <= n; ++i) {
+    t.radii.push_back(SuggestedRadiusRounded(D, static_cast<float>(n), i));
+    t.readings.push_back(0);
+  }
+  return t;
+}
+
+}  // namespace foucault::testing_report
