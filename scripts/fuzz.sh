@@ -54,7 +54,7 @@ echo "fuzz: ran ${seconds} s with $jobs process(es), $runs executions in all"
 # What the corpus reaches, read back from the coverage of one pass over it.
 (cd "$dir" && ./foucault_fuzz -runs=0 -print_coverage=1 "$corpus") >"$dir/coverage.txt" 2>&1 || true
 echo "fuzz: program steps reached by the corpus ($(find "$corpus" -type f | wc -l) inputs):"
-for step in TitleScreen LogoDrawing MirrorParameters ZoneRadii Readings ScaleEntry Reduction MainMenu \
+for step in TitleScreen LogoDrawing MirrorParameters ZoneRadii Readings ScaleEntry Reduce MainMenu \
             NumericalResults ErrorGraph ParametersDecoration ReadingsDecoration; do
   if grep -qE "^COVERED_FUNC: .* foucault::${step}\(" "$dir/coverage.txt"; then echo "  reached      $step"
   else echo "  NOT reached  $step"; fi
