@@ -9,6 +9,19 @@ execute_process(COMMAND ${GZIP} -dc "${FONT}" OUTPUT_FILE "${raw}" RESULT_VARIAB
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "Cannot decompress the console font ${FONT}")
 endif()
+# Another font, or another release of Debian's, would change the pixels of
+# every screen: say so here rather than in a hundred failing tests.
+file(SHA256 "${raw}" sum)
+if(FONT_SHA256 AND NOT sum STREQUAL FONT_SHA256)
+  file(REMOVE "${raw}")
+  message(FATAL_ERROR
+    "The console font ${FONT} is not the one the program's screens are drawn with: the SHA-256 of the unpacked "
+    "font is ${sum}, not ${FONT_SHA256} (Debian 12's console-data, 2:1.12-9), so every screen would "
+    "look different. Install that console-data, or point -DFOUCAULT_FONT at a copy of its "
+    "default8x16.psf.gz. To build with this font all the same, configure with "
+    "-DFOUCAULT_FONT_SHA256=${sum}: the screens' tests and the guide's pictures then fail wherever its "
+    "glyphs differ.")
+endif()
 file(READ "${raw}" hex HEX)
 string(LENGTH "${hex}" hex_len)
 string(SUBSTRING "${hex}" 0 4 magic)

@@ -4,26 +4,24 @@
 # file, the functions and branches covered.
 #
 #   scripts/fuzz.sh [SECONDS]      FUZZ_JOBS=N runs N processes side by side
-#                                  FUZZ_BUILD_DIR=DIR builds in DIR (build-fuzz)
 #
+# It is built by the fuzz preset of CMakePresets.json, in build-fuzz/.
 # Findings are written to fuzz/findings/ (not kept in git); copy each into
 # fuzz/regressions/ once it is fixed, where the tests replay it. Exits 1 when
 # the run found something.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/lib/packages.sh
+. scripts/lib/presets.sh
 root=$PWD
 seconds=${1:-60}
 bash scripts/setup.sh
-command -v clang++ >/dev/null || { apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq clang libclang-rt-14-dev; }
-dir=${FUZZ_BUILD_DIR:-build-fuzz}
-# Comparison tracing doubles the cost of every pixel loop for little gain
-# here: the dictionary already holds every key token and number the program
-# compares against.
-CC=clang CXX=clang++ CXXFLAGS="-fno-sanitize-coverage=trace-cmp" \
-  cmake -S . -B "$dir" -DFOUCAULT_FUZZ=ON -DFOUCAULT_BUILD_TESTS=OFF \
-  -DFOUCAULT_BUILD_BENCH=OFF -DFOUCAULT_BUILD_SDL=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$dir" -j "$(nproc)" --target foucault_fuzz
-dir=$(cd "$dir" && pwd)
+# clang and its libFuzzer runtime.
+need_commands clang++:clang
+need_packages libclang-rt-14-dev
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$(nproc)"
+dir=$(cd "$(preset_dir fuzz)" && pwd)
 corpus="$dir/corpus"
 findings="$root/fuzz/findings"
 mkdir -p "$corpus" "$findings"
@@ -56,7 +54,7 @@ echo "fuzz: ran ${seconds} s with $jobs process(es), $runs executions in all"
 # What the corpus reaches, read back from the coverage of one pass over it.
 (cd "$dir" && ./foucault_fuzz -runs=0 -print_coverage=1 "$corpus") >"$dir/coverage.txt" 2>&1 || true
 echo "fuzz: program steps reached by the corpus ($(find "$corpus" -type f | wc -l) inputs):"
-for step in TitleScreen LogoDrawing MirrorParameters ZoneRadii Readings ScaleEntry Reduction MainMenu \
+for step in TitleScreen LogoDrawing MirrorParameters ZoneRadii Readings ScaleEntry Reduce MainMenu \
             NumericalResults ErrorGraph ParametersDecoration ReadingsDecoration; do
   if grep -qE "^COVERED_FUNC: .* foucault::${step}\(" "$dir/coverage.txt"; then echo "  reached      $step"
   else echo "  NOT reached  $step"; fi

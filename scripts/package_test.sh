@@ -2,10 +2,14 @@
 # Builds the Debian package, unpacks it into a scratch root, checks its files
 # and replays a short session with the installed replay tool: the worked
 # example from the title to the graph and out through choice 5.
-# Uses build/ (or $BUILD_DIR), which scripts/build.sh has made.
+# Uses the folder of the preset named (default: the default one, build/),
+# which scripts/build.sh has made.
+#
+#   scripts/package_test.sh [PRESET]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-dir=${BUILD_DIR:-build}
+. scripts/lib/presets.sh
+dir=$(preset_dir "${1:-default}")
 rm -f "$dir"/foucault_*.deb
 (cd "$dir" && cpack -G DEB >/dev/null)
 deb=$(ls "$dir"/foucault_*.deb)

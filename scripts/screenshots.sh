@@ -4,8 +4,8 @@
 # Pictures of snapshots that no session makes any more are removed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-dir=${BUILD_DIR:-build}
-BUILD_DIR=$dir bash scripts/build.sh >/dev/null
+. scripts/lib/presets.sh
+bash scripts/build.sh >/dev/null
 mkdir -p docs/screenshots
 rm -f docs/screenshots/*.png
-"$dir"/foucault-screenshots docs/sessions docs/screenshots
+"$(preset_dir default)"/foucault-screenshots docs/sessions docs/screenshots

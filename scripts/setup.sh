@@ -1,16 +1,23 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, where missing.
+# Installs the Debian packages that building and running need, where missing;
+# with --tests also those the tests add.
+#
+#   scripts/setup.sh [--tests]
 set -euo pipefail
-packages=(build-essential cmake pkg-config libsdl2-dev libx11-dev console-data libpng-dev
-          libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool imagemagick)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  echo "Installing: ${missing[*]}"
-  SUDO=""
-  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+cd "$(dirname "$0")/.."
+. scripts/lib/packages.sh
+
+# The compiler and the libraries of the program and its tools, the console
+# font it embeds, and those of the report, the log and the manual pages.
+build_packages=(build-essential cmake pkg-config libsdl2-dev libx11-dev console-data libpng-dev
+                libtomlplusplus-dev libcli11-dev libcairo2-dev fonts-dejavu-core scdoc)
+# The test programs and benchmarks, the real window under Xvfb with its
+# screenshots, and the checks of the package, its PDF and its metadata.
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool imagemagick poppler-utils
+               lintian appstream libxml2-utils desktop-file-utils)
+
+case "${1:-}" in
+  "") need_packages "${build_packages[@]}" ;;
+  --tests) need_packages "${build_packages[@]}" "${test_packages[@]}" ;;
+  *) echo "usage: scripts/setup.sh [--tests]" >&2; exit 2 ;;
+esac

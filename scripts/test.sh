@@ -2,20 +2,22 @@
 # Builds everything and runs every test: the unit and session tests (with the
 # real-window check under Xvfb), the same tests under the address and
 # undefined-behaviour sanitizers, a short run of the session fuzzer, the
-# Debian package, and the browser version when its test is present.
+# Debian package, and the browser version: the number model's and the
+# reduction's tests in its arithmetic under node, then the page itself.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 stage() { printf '\n== %s\n' "$*"; }
 
+bash scripts/setup.sh --tests
+
 stage "build and test"
 bash scripts/build.sh
-ctest --test-dir build --output-on-failure -j "$jobs"
+ctest --preset default --no-tests=error -j "$jobs"
 
 stage "sanitizers: address and undefined behaviour"
-BUILD_DIR=build-asan bash scripts/build.sh -DFOUCAULT_SANITIZE=ON -DFOUCAULT_BUILD_BENCH=OFF -DFOUCAULT_BUILD_SDL=OFF -DCMAKE_BUILD_TYPE=Debug
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-asan --output-on-failure -j "$jobs"
+bash scripts/build.sh asan
+ctest --preset asan --no-tests=error -j "$jobs"
 
 stage "session fuzzer, ${FUZZ_SECONDS:-60} s"
 bash scripts/fuzz.sh "${FUZZ_SECONDS:-60}"
@@ -23,8 +25,11 @@ bash scripts/fuzz.sh "${FUZZ_SECONDS:-60}"
 stage "Debian package"
 bash scripts/package_test.sh
 
+stage "browser version: the number model and the reduction under node"
+bash scripts/web.sh tests
+
 if [ -f tests/apps/web_test.sh ]; then
-  stage "browser version"
+  stage "browser version: the page against the replay tool"
   bash tests/apps/web_test.sh
 fi
 echo

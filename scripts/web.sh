@@ -1,32 +1,38 @@
 #!/usr/bin/env bash
-# Builds the program for the web browser into build-web/site/ (or
-# $WEB_BUILD_DIR/site) with Debian's emscripten. With the argument `serve`
-# it then serves the page on http://localhost:${PORT:-8000}/.
+# Builds the program for the web browser with Debian's emscripten, by the web
+# preset of CMakePresets.json, into build-web/site/.
+#
+#   scripts/web.sh          builds the page
+#   scripts/web.sh serve    then serves it on http://localhost:${PORT:-8000}/
+#   scripts/web.sh tests    builds the number model's and the reduction's
+#                           tests too and runs them under node: the page's
+#                           arithmetic has a wider long double than the
+#                           native program's
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/lib/packages.sh
+. scripts/lib/presets.sh
 
-need=()
-command -v emcmake >/dev/null || need+=(emscripten)
-[ -e /usr/share/consolefonts/default8x16.psf.gz ] || need+=(console-data)
-command -v python3 >/dev/null || need+=(python3)
-if ((${#need[@]})); then
-  echo "Installing: ${need[*]}"
-  SUDO=""
-  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${need[@]}"
+mode=${1:-}
+case "$mode" in
+  "" | serve) need_packages console-data ;;
+  # The tests are built on GoogleTest's sources, which libgtest-dev holds.
+  tests) need_packages console-data libgtest-dev ;;
+  *) echo "usage: scripts/web.sh [serve|tests]" >&2; exit 2 ;;
+esac
+need_commands cmake:cmake emcmake:emscripten python3:python3
+
+dir=$(preset_dir web)
+cmake --preset web >/dev/null
+if [ "$mode" = tests ]; then
+  cmake --build --preset web -j "$(nproc)" --target foucault_numbers_tests foucault_reduction_tests
+  ctest --preset web --no-tests=error -j "$(nproc)"
+  exit 0
 fi
-
-# Debian's emscripten runs its JavaScript tools with the node on PATH, which
-# may not search Debian's own node modules (acorn) by itself.
-export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
-
-dir=${WEB_BUILD_DIR:-build-web}
-emcmake cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$dir" -j "$(nproc)"
+cmake --build --preset web -j "$(nproc)" --target foucault-web foucault-web-page
 echo "The page: $dir/site/index.html"
 
-if [ "${1:-}" = serve ]; then
+if [ "$mode" = serve ]; then
   port=${PORT:-8000}
   echo "Serving on http://localhost:$port/ (Ctrl+C ends)"
   exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$dir/site"

@@ -1,36 +1,29 @@
 #!/usr/bin/env bash
 # The web page in headless Chromium against the replay tool: builds the web
-# version (scripts/web.sh) and foucault-replay, then types the worked example
-# into the page and compares every screen with the replay's snapshots.
-# Installs what it needs where missing: Debian's emscripten and chromium, the
-# native build's packages, and playwright-core from web/package-lock.json.
+# version (scripts/web.sh) and foucault-replay (the web-replay preset), then
+# types the worked example into the page and compares every screen with the
+# replay's snapshots. Installs what it needs where missing: Debian's
+# emscripten and chromium, the native build's packages, and playwright-core
+# from web/package-lock.json.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
+. scripts/lib/packages.sh
+. scripts/lib/presets.sh
 
-SUDO=""
-[ "$(id -u)" -eq 0 ] || SUDO="sudo"
-need=()
-command -v emcmake >/dev/null || need+=(emscripten)
-command -v chromium >/dev/null || [ -n "${CHROMIUM:-}" ] || need+=(chromium)
-command -v node >/dev/null || need+=(nodejs)
-command -v npm >/dev/null || need+=(npm)
-if ((${#need[@]})); then
-  echo "Installing: ${need[*]}"
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${need[@]}"
-fi
+browser=()
+[ -n "${CHROMIUM:-}" ] || browser=(chromium:chromium)
+need_commands --recommends emcmake:emscripten node:nodejs npm:npm "${browser[@]}"
 bash scripts/setup.sh
 
 # The replay tool alone, in a folder of its own: the comparison needs nothing
 # else of the native build.
-native=${WEB_TEST_NATIVE_DIR:-build-web-native}
-cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=Release -DFOUCAULT_BUILD_TESTS=OFF \
-  -DFOUCAULT_BUILD_SDL=OFF -DFOUCAULT_BUILD_BENCH=OFF >/dev/null
-cmake --build "$native" -j "$(nproc)" --target foucault-replay
+cmake --preset web-replay >/dev/null
+cmake --build --preset web-replay -j "$(nproc)"
+native=$(preset_dir web-replay)
 
-web_dir=${WEB_BUILD_DIR:-build-web}
-WEB_BUILD_DIR=$web_dir bash scripts/web.sh
+bash scripts/web.sh
+web_dir=$(preset_dir web)
 
 (cd web && npm ci --no-audit --no-fund --loglevel=error)
 

@@ -154,6 +154,42 @@ TEST(GraphicsArcs, OmittedAnglesAndWholeTurns) {
   EXPECT_TRUE(PixelsOf(until_end.state(), 2).count({320, 160}));
 }
 
+// A span that falls short of a whole turn by less than single precision can
+// say (an end typed as start + 2 pi, rounded to a single) is the whole circle,
+// pixel for pixel. Taken as the arc it nearly is, its end on a huge radius
+// would be drawn a pixel off the start, beside the outline; the circle is
+// placed so that its start lies in the middle of the screen.
+struct WholeTurnCase {
+  std::string name;
+  float r, aspect, from, to;
+};
+void PrintTo(const WholeTurnCase& c, std::ostream* os) { *os << c.name; }
+
+class GraphicsArcWholeTurn : public ::testing::TestWithParam<WholeTurnCase> {};
+
+TEST_P(GraphicsArcWholeTurn, IsTheWholeCircle) {
+  const WholeTurnCase& c = GetParam();
+  const double span = double{c.to} - double{c.from};
+  ASSERT_LT(span, kTwoPi);
+  ASSERT_GT(span, kTwoPi - 1e-6);
+  const double rx = c.aspect <= 1 ? c.r : c.r / c.aspect, ry = c.aspect <= 1 ? c.r * c.aspect : c.r;
+  const auto cx = static_cast<float>(320 - rx * std::cos(c.from));
+  const auto cy = static_cast<float>(240 + ry * std::sin(c.from));
+  GraphicsScreen arc, whole;
+  arc.gfx().DrawCircle(At(cx, cy), c.r, 2, c.from, c.to, c.aspect);
+  whole.gfx().DrawCircle(At(cx, cy), c.r, 2, std::nullopt, std::nullopt, c.aspect);
+  ASSERT_FALSE(PixelsOf(whole.state(), 2).empty());
+  EXPECT_EQ(PixelsOf(arc.state(), 2), PixelsOf(whole.state(), 2));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Graphics, GraphicsArcWholeTurn,
+    ::testing::Values(WholeTurnCase{"FromZeroToTheSingleBelowTwoPi", 80, 1, 0, 6.283185f},
+                      WholeTurnCase{"HugeCircle", 100000, 1, 0.5f, 6.78318453f},
+                      WholeTurnCase{"HugeFlatEllipse", 400000, 0.5f, 2, 8.28318501f},
+                      WholeTurnCase{"LargestRadius", 999000, 1, 4, 10.283185f}),
+    [](const auto& info) { return info.param.name; });
+
 TEST(GraphicsArcs, LowerHalfOfTheRimEllipse) {
   GraphicsScreen g;
   g.gfx().SetWindow(0, 430, 640, -50, true);

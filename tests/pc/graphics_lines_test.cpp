@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "graphics_helpers.hpp"
 
@@ -45,6 +47,47 @@ INSTANTIATE_TEST_SUITE_P(
                       SegmentCase{"Vertical", 35, 160, 35, 178}, SegmentCase{"Diagonal", 0, 0, 100, 100},
                       SegmentCase{"ShallowUpward", 260, 200, 353, 250},
                       SegmentCase{"SteepBackward", 400, 400, 390, 100}, SegmentCase{"SinglePixel", 7, 7, 7, 7}),
+    [](const auto& info) { return info.param.name; });
+
+// Where the ideal line passes exactly half-way between two pixels, the step
+// goes to the pixel further from the start: the same segment drawn the other
+// way round takes the other pixel of each tie. Every pixel is given, so a
+// rounding of halves towards the start, or a walk that steps a unit late,
+// shows; the clipped cases start or end the visible part on a tie.
+struct TieCase {
+  std::string name;
+  int x0, y0, x1, y1;
+  std::vector<Pixel> pixels;  // in drawing order
+};
+void PrintTo(const TieCase& c, std::ostream* os) { *os << c.name; }
+
+class GraphicsLineTies : public ::testing::TestWithParam<TieCase> {};
+
+TEST_P(GraphicsLineTies, HalvesGoAwayFromTheStart) {
+  const TieCase& c = GetParam();
+  GraphicsScreen g;
+  g.gfx().DrawLine(At(c.x0, c.y0), At(c.x1, c.y1), 4);
+  EXPECT_EQ(PixelsOf(g.state(), 4), std::set<Pixel>(c.pixels.begin(), c.pixels.end()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Graphics, GraphicsLineTies,
+    ::testing::Values(
+        // Four across, one down: the middle step is the tie.
+        TieCase{"ShallowRightward", 10, 20, 14, 21, {{10, 20}, {11, 20}, {12, 21}, {13, 21}, {14, 21}}},
+        TieCase{"ShallowLeftward", 14, 21, 10, 20, {{14, 21}, {13, 21}, {12, 20}, {11, 20}, {10, 20}}},
+        TieCase{"SteepDownward", 30, 40, 31, 44, {{30, 40}, {30, 41}, {31, 42}, {31, 43}, {31, 44}}},
+        TieCase{"SteepUpward", 31, 44, 30, 40, {{31, 44}, {31, 43}, {30, 42}, {30, 41}, {30, 40}}},
+        // Eight across, two down: ties at the second and the sixth step.
+        TieCase{"TwoTies", 50, 60, 58, 62,
+                {{50, 60}, {51, 60}, {52, 61}, {53, 61}, {54, 61}, {55, 61}, {56, 62}, {57, 62}, {58, 62}}},
+        TieCase{"TwoTiesBack", 58, 62, 50, 60,
+                {{58, 62}, {57, 62}, {56, 61}, {55, 61}, {54, 61}, {53, 61}, {52, 60}, {51, 60}, {50, 60}}},
+        // The left end off the screen: the first visible step is the tie.
+        TieCase{"ClippedOnTheLeft", -2, 10, 2, 11, {{0, 11}, {1, 11}, {2, 11}}},
+        // The row above the screen: the tie is the first pixel on it.
+        TieCase{"ClippedAtTheTop", 10, -1, 14, 0, {{12, 0}, {13, 0}, {14, 0}}},
+        TieCase{"ClippedAtTheTopBack", 14, 0, 10, -1, {{14, 0}, {13, 0}}}),
     [](const auto& info) { return info.param.name; });
 
 struct StyleCase {
