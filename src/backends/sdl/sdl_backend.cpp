@@ -155,7 +155,7 @@ class SdlBackend final : public Backend {
     SDL_Quit();
   }
 
-  void Present(const ScreenState& screen) override {
+  void Present(const ScreenState& screen) {
     const int height = screen.Height();
     SourceRect dirty;
     if (height != height_ || screen.palette != palette_) {
@@ -187,7 +187,8 @@ class SdlBackend final : public Backend {
     return TakeKey();
   }
 
-  KeyText WaitKey() override {
+  KeyText WaitKey(const ScreenState& screen) override {
+    Present(screen);
     for (;;) {
       HandlePending();
       if (quit_) throw QuitRequested{};
@@ -202,7 +203,8 @@ class SdlBackend final : public Backend {
     return ticks / counter_hz_ * 1000000 + ticks % counter_hz_ * 1000000 / counter_hz_;
   }
 
-  void SleepUntil(std::uint64_t micros) override {
+  void SleepUntil(std::uint64_t micros, const ScreenState& screen) override {
+    Present(screen);
     for (;;) {
       HandlePending();
       if (quit_) throw QuitRequested{};

@@ -1,6 +1,6 @@
 // The surface itself: display modes, the palette and single points. The
 // other drawing statements live in a file each (lines, circles, fills,
-// image, turtle, speaker, window).
+// image, turtle, window).
 #include "pc/graphics/graphics_surface.hpp"
 
 #include "pc/graphics/raster.hpp"

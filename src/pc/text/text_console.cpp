@@ -147,10 +147,7 @@ void TextConsole::Spaces(int n) {
 
 KeyText TextConsole::PollKey() { return backend_.PollKey().value_or(KeyText{}); }
 
-KeyText TextConsole::WaitKey() {
-  backend_.Present(screen_);
-  return backend_.WaitKey();
-}
+KeyText TextConsole::WaitKey() { return backend_.WaitKey(screen_); }
 
 int TextConsole::Row() const { return screen_.cursor_row; }
 int TextConsole::Col() const { return screen_.cursor_col; }

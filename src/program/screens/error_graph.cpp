@@ -254,7 +254,7 @@ void ErrorGraph(Run& run) {
     DrawLambda(gfx, "BM 285,434");
     DrawLambda(gfx, "BM 533,434");
     for (int pass = 0; pass < 2; ++pass) {
-      for (float hz : {1000.0f, 1500.0f, 2000.0f, 2500.0f, 3000.0f}) gfx.Tone(hz, 1);
+      for (float hz : {1000.0f, 1500.0f, 2000.0f, 2500.0f, 3000.0f}) run.speaker.Tone(hz, 1);
     }
   }
 

@@ -68,7 +68,7 @@ float MainMenu(Run& run) {
     if (value >= 1 && value <= 5) return static_cast<float>(value);
     // The message stays until the menu is redrawn; every wrong key repeats it.
     PrintCentred(text, 17, "(Between 1 and 5)");
-    run.gfx.Tone(500, 4);
+    run.speaker.Tone(500, 4);
   }
 }
 
