@@ -56,7 +56,7 @@ test('page keys', async (t) => {
 test('the page and the program read the same key numbers', () => {
   // The program decodes what keys.js encodes; the numbers are written twice,
   // once in each language.
-  const header = fs.readFileSync(path.join(__dirname, '../../src/screen/web_backend.hpp'), 'utf8');
+  const header = fs.readFileSync(path.join(__dirname, '../../src/backends/web/web_backend.hpp'), 'utf8');
   const constant = (name) => {
     const m = new RegExp(`${name} = (0x[0-9A-Fa-f]+|\\d+);`).exec(header);
     assert.ok(m, `${name} not found in web_backend.hpp`);
