@@ -59,8 +59,8 @@ class Backend {
   virtual void StartTone(float hz, float ticks, std::uint64_t micros) = 0;
 
   // Told after every change of display mode, before the next wait shows a
-  // screen of the new mode (the page sizes its canvas by it; the headless
-  // log records it). Shows nothing itself.
+  // screen of the new mode: the headless log and the page's record of
+  // events note it, and the page styles itself by it. Shows nothing itself.
   virtual void ModeChanged(DisplayMode mode) = 0;
 };
 
