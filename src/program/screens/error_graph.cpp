@@ -187,6 +187,7 @@ void Legend(TextConsole& text, GraphicsSurface& gfx, const MirrorSetup& s) {
 // take the text colour.
 void Grid(TextConsole& text, GraphicsSurface& gfx, const MirrorSetup& s, const ZoneTable& z) {
   const Wide scale = s.RadiusScale;
+  const int zones = s.Zones();
   text.SetColour(kLightGrey);
   for (int k = 12; k >= 0; --k) {
     const float y = static_cast<float>(10 * k);
@@ -194,7 +195,7 @@ void Grid(TextConsole& text, GraphicsSurface& gfx, const MirrorSetup& s, const Z
   }
   gfx.DrawLine(At(0, kPlotZeroLevel), At(255, kPlotZeroLevel), kYellow);
   gfx.DrawLine(At(0, 0), At(0, 160), kLightGrey);
-  for (int i = 1; i <= s.Zones(); ++i) {
+  for (int i = 1; i <= zones; ++i) {
     gfx.DrawLine(At(Store(z(i, kExtRad) * scale - 1), 0), Step(0, 160), kLightGrey);
   }
 }
@@ -203,10 +204,11 @@ void Grid(TextConsole& text, GraphicsSurface& gfx, const MirrorSetup& s, const Z
 // (a text column is 3.2 plot units).
 void RadiusLabels(TextConsole& text, const MirrorSetup& s, const ZoneTable& z) {
   const Wide scale = s.RadiusScale;
+  const int zones = s.Zones();
   text.SetColour(kYellow);
   text.Locate(2, 1);
   text.PrintText("0", true);
-  for (int i = 1; i <= s.Zones(); ++i) {
+  for (int i = 1; i <= zones; ++i) {
     const float radius = z(i, kExtRad);
     const std::string label = NumberText(radius);
     const int length = static_cast<int>(label.size());
@@ -225,9 +227,10 @@ void RadiusLabels(TextConsole& text, const MirrorSetup& s, const ZoneTable& z) {
 // The profile line through the heights at the zones' outer edges.
 void ProfileLine(TextConsole& text, GraphicsSurface& gfx, const MirrorSetup& s, const ZoneTable& z) {
   const Wide scale = s.RadiusScale;
+  const int zones = s.Zones();
   gfx.PlotPoint(At(0, kPlotZeroLevel));
   text.SetColour(kLightGreen);
-  for (int i = 1; i <= s.Zones(); ++i) {
+  for (int i = 1; i <= zones; ++i) {
     gfx.DrawLine(std::nullopt, At(Store(z(i, kExtRad) * scale - 0.3f), z(i, kPlotH)), kLightGreen);
   }
 }
