@@ -11,29 +11,17 @@
 #include "program/flow.hpp"
 #include "program/prompts.hpp"
 #include "backends/headless/replay.hpp"
+#include "pc/null_backend.hpp"
 #include "reduction/reduction.hpp"
 #include "program/screens/screens.hpp"
 
 namespace foucault {
 namespace {
 
-// Answers every key wait at once; no time passes.
-class InstantBackend : public Backend {
- public:
-  void Present(const ScreenState&) override {}
-  std::optional<KeyText> PollKey() override { return std::nullopt; }
-  KeyText WaitKey() override { return "x"; }
-  std::uint64_t NowMicros() override { return clock_; }
-  void SleepUntil(std::uint64_t micros) override { clock_ = micros; }
-  void StartTone(float, float, std::uint64_t) override {}
-  void ModeChanged(DisplayMode) override {}
-
- private:
-  std::uint64_t clock_ = 0;
-};
-
+// Every key wait is answered at once and a tone's wait only moves a virtual
+// clock: the figures are the drawing's alone.
 struct Bench {
-  InstantBackend backend;
+  NullBackend backend;
   Screen screen{backend};
   Run run{screen};
 };

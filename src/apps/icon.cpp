@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "pc/null_backend.hpp"
 #include "program/prompts.hpp"
 #include "snapshot/snapshot.hpp"
 #include "program/screens/screens.hpp"
@@ -21,18 +22,6 @@ constexpr int kEmblemSize = 301;     // pixels (170, 50) to (470, 350)
 constexpr int kEmblemLeft = 170, kEmblemTop = 50;
 constexpr double kRimRadius = 150.5;  // the outer circle's radius 150, plus half a pixel
 constexpr int kThemeSize = 256;
-
-// Answers nothing and waits for nothing: the emblem is drawn without input.
-class SilentBackend : public foucault::Backend {
- public:
-  void Present(const foucault::ScreenState&) override {}
-  std::optional<foucault::KeyText> PollKey() override { return std::nullopt; }
-  foucault::KeyText WaitKey() override { return "x"; }
-  std::uint64_t NowMicros() override { return 0; }
-  void SleepUntil(std::uint64_t) override {}
-  void StartTone(float, float, std::uint64_t) override {}
-  void ModeChanged(foucault::DisplayMode) override {}
-};
 
 // Straight (not premultiplied) RGBA, row-major.
 struct Rgba {
@@ -126,7 +115,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: foucault-icon OUT.png [OUT256.png]\n");
     return 2;
   }
-  SilentBackend backend;
+  // The emblem is drawn without input and shown to nobody.
+  foucault::NullBackend backend;
   foucault::Screen screen(backend);
   foucault::Run run(screen);
   foucault::LogoDrawing(run);

@@ -1,10 +1,16 @@
 #pragma once
 // The one narrow interface between the in-memory PC and the outside world.
-// Two implementations: the SDL2 window (sdl_backend) and the headless replay
-// backend (headless_backend). Nothing else in the program knows which one runs.
+// Three implementations: the SDL2 window (backends/sdl), the web page
+// (backends/web) and the headless replay backend (backends/headless); the
+// null backend (pc/null_backend.hpp) stands in where nobody looks. Nothing
+// else in the program knows which one runs.
+//
+// The program draws into its ScreenState and shows it only when it waits:
+// each wait takes the screen as it is at that moment. So no half-drawn frame
+// is ever shown, and no wait can leave the last drawing unshown. All calls
+// come from the program's one thread, in the order the program makes them.
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 
 #include "pc/key.hpp"
 #include "pc/screen_state.hpp"
@@ -19,31 +25,42 @@ class Backend {
  public:
   virtual ~Backend() = default;
 
-  // Called whenever the program is about to wait (for a key or for the end of
-  // a tone), and only then. The backend shows `screen` as it is now; the
-  // reference stays valid and unchanged until the program's next call that
-  // is not a wait.
-  virtual void Present(const ScreenState& screen) = 0;
-
-  // Never waits: the next key typed, if any.
+  // The next key typed, if any. Never waits and shows nothing: the program
+  // polls to look for a key while it goes on (the key typed after the scale
+  // entry is taken away before the menu).
   virtual std::optional<KeyText> PollKey() = 0;
 
-  // Waits, without spinning, until a key is available and returns it.
-  // Present has been called just before. May throw QuitRequested.
-  virtual KeyText WaitKey() = 0;
+  // Shows `screen` and waits, without spinning, until a key is available;
+  // returns it. Called whenever the program waits for a key (the line
+  // editor, a screen's "any key") and only then. `screen` is read during the
+  // call only: the program draws on as soon as the call returns, so a
+  // backend that repaints later (a window uncovered) keeps a copy. May throw
+  // QuitRequested.
+  virtual KeyText WaitKey(const ScreenState& screen) = 0;
 
-  // The backend clock in microseconds (virtual in the headless backend).
+  // The backend's clock in microseconds; it never goes back. Real time in
+  // the window and the page; virtual in the headless backend, where only a
+  // sleep moves it.
   virtual std::uint64_t NowMicros() = 0;
 
-  // Waits until the clock reaches `micros`; keys typed meanwhile stay queued.
-  // May throw QuitRequested.
-  virtual void SleepUntil(std::uint64_t micros) = 0;
+  // Shows `screen`, as WaitKey does, and waits until the clock reaches
+  // `micros` (at once if it has); keys typed meanwhile stay queued. Called
+  // by the speaker only, when a tone has to wait for the previous one to
+  // end. May throw QuitRequested.
+  virtual void SleepUntil(std::uint64_t micros, const ScreenState& screen) = 0;
 
-  // Starts a tone of `hz` lasting `micros`; returns at once. The speaker
-  // layer never starts a tone before the previous one has ended.
+  // Starts a tone of `hz` (finite, of any sign) lasting `micros` (0 for a
+  // tone too short to time) and returns at once. `ticks` is the same length
+  // as the program asked for it, in ticks of the system clock (1/18.2 s,
+  // above 0, at most 65535): the headless log and the page's record of
+  // tones name it, the window needs only `micros`. The speaker never starts
+  // a tone before the previous one has ended by NowMicros, so a backend only
+  // ever sounds one at a time. Never waits, never throws.
   virtual void StartTone(float hz, float ticks, std::uint64_t micros) = 0;
 
-  // Told after every change of display mode.
+  // Told after every change of display mode, before the next wait shows a
+  // screen of the new mode: the headless log and the page's record of
+  // events note it, and the page styles itself by it. Shows nothing itself.
   virtual void ModeChanged(DisplayMode mode) = 0;
 };
 

@@ -10,7 +10,7 @@ Palette DefaultPalette() {
     int r = (c & 4) ? 42 : 0;
     int g = (c & 2) ? 42 : 0;
     int b = (c & 1) ? 42 : 0;
-    if (c == 6) g = 21;  // brown, not dark yellow
+    if (c == kBrown) g = 21;  // brown, not dark yellow
     if (c >= 8) {
       r += 21;
       g += 21;

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "pc/colours.hpp"
+
 namespace foucault {
 
 enum class DisplayMode { Text, Graphics };
@@ -50,11 +52,11 @@ struct ScreenState {
   std::array<std::uint8_t, kColumns * kGraphicsRows> cells{};
   int cursor_row = 1;  // 1-based
   int cursor_col = 1;  // 1-based; 81 means "wrap before the next character"
-  int text_colour = 7;
+  int text_colour = kLightGrey;
 
   Window window;
   Pen pen;
-  int turtle_colour = 7;  // current colour of turtle-graphics strings
+  int turtle_colour = kLightGrey;  // current colour of turtle-graphics strings
 
   // Line input shows a cursor; the backend draws it over the presented frame.
   bool cursor_visible = false;
@@ -75,7 +77,7 @@ struct LineCursor {
   bool visible = false;
   int x = 0, y = 0;     // top left of the cell
   int mark_height = 0;  // pixel rows of the mark
-  int colour = 7;
+  int colour = kLightGrey;
 };
 LineCursor LineCursorOf(const ScreenState& screen);
 

@@ -1,7 +1,7 @@
-// The speaker: one tone at a time, each started without waiting for it to end.
+#include "pc/speaker.hpp"
+
 #include <cmath>
 
-#include "pc/graphics/graphics_surface.hpp"
 #include "numbers/real.hpp"
 
 namespace foucault {
@@ -12,17 +12,15 @@ constexpr Wide kTicksPerSecond = 18.2L;
 constexpr Wide kMaxTicks = 65535;
 }  // namespace
 
-void GraphicsSurface::Tone(float hz, float ticks) {
-  // A tone of no length, of a negative length or of no number sounds nothing.
+Speaker::Speaker(const ScreenState& screen, Backend& backend) : screen_(screen), backend_(backend) {}
+
+void Speaker::Tone(float hz, float ticks) {
   if (!std::isfinite(hz) || !std::isfinite(ticks) || ticks <= 0) return;
   const Wide held = std::fmin(Wide{ticks}, kMaxTicks);
   const auto micros = static_cast<std::uint64_t>(std::llround(held / kTicksPerSecond * 1'000'000));
 
-  if (backend_.NowMicros() < tone_end_micros_) {
-    // The speaker plays one tone at a time: this one waits for the last.
-    backend_.Present(screen_);
-    backend_.SleepUntil(tone_end_micros_);
-  }
+  // The speaker plays one tone at a time: this one waits for the last.
+  if (backend_.NowMicros() < tone_end_micros_) backend_.SleepUntil(tone_end_micros_, screen_);
   backend_.StartTone(hz, static_cast<float>(held), micros);
   tone_end_micros_ = backend_.NowMicros() + micros;
 }

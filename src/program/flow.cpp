@@ -16,10 +16,10 @@ void ParameterEntry(Run& run) {
   run.GraphShown = false;
   run.gfx.SetDisplayMode(DisplayMode::Graphics);
   run.text.ClearScreen();
-  run.text.SetColour(15);
+  run.text.SetColour(kWhite);
   SetEntryWindow(run.gfx);
   ParametersDecoration(run);
-  run.text.SetColour(7);
+  run.text.SetColour(kLightGrey);
   MirrorParameters(run);
   ZoneRadii(run);
 }

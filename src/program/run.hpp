@@ -7,10 +7,11 @@
 namespace foucault {
 
 struct Run {
-  explicit Run(Screen& s) : screen(s), text(s.text), gfx(s.gfx) {}
+  explicit Run(Screen& s) : screen(s), text(s.text), gfx(s.gfx), speaker(s.speaker) {}
   Screen& screen;
   TextConsole& text;
   GraphicsSurface& gfx;
+  Speaker& speaker;
   MirrorSetup setup;
   ZoneTable zones;
   Image logo;  // LogoImage: filled once, after the title

@@ -29,6 +29,7 @@ struct Harness {
   std::vector<std::string> log;
   std::vector<Snapshot> snaps;
   HeadlessBackend backend;
+  ScreenState screen;  // what the waits show
 };
 
 TEST(HeadlessKeys, PollTakesTypeAheadUntilABarrier) {
@@ -38,31 +39,27 @@ TEST(HeadlessKeys, PollTakesTypeAheadUntilABarrier) {
   // The barrier hides "c" from every poll, however many.
   EXPECT_EQ(h.backend.PollKey(), std::nullopt);
   EXPECT_EQ(h.backend.PollKey(), std::nullopt);
-  EXPECT_EQ(h.backend.WaitKey(), KeyText("c"));
+  EXPECT_EQ(h.backend.WaitKey(h.screen), KeyText("c"));
   EXPECT_EQ(h.backend.PollKey(), std::nullopt);
 }
 
 TEST(HeadlessKeys, WaitReturnsTheHeadKeyWithoutConsumingLaterBarriers) {
   Harness h("x{snap later}y");
-  ScreenState screen;
-  h.backend.Present(screen);
-  EXPECT_EQ(h.backend.WaitKey(), KeyText("x"));
+  EXPECT_EQ(h.backend.WaitKey(h.screen), KeyText("x"));
   EXPECT_TRUE(h.log.empty());
-  EXPECT_EQ(h.backend.WaitKey(), KeyText("y"));
+  EXPECT_EQ(h.backend.WaitKey(h.screen), KeyText("y"));
   EXPECT_EQ(h.log, (std::vector<std::string>{"snap later"}));
 }
 
 TEST(HeadlessKeys, SpecialKeysComeWhole) {
   Harness h("{Up}{F12}");
   EXPECT_EQ(h.backend.PollKey(), keys::Special(keys::kUp));
-  EXPECT_EQ(h.backend.WaitKey(), keys::Special(keys::kF12));
+  EXPECT_EQ(h.backend.WaitKey(h.screen), keys::Special(keys::kF12));
 }
 
 TEST(HeadlessKeys, EveryBarrierAtTheHeadIsConsumedByOneWait) {
   Harness h("{snap a}{wait}{snap b}k");
-  ScreenState screen;
-  h.backend.Present(screen);
-  EXPECT_EQ(h.backend.WaitKey(), KeyText("k"));
+  EXPECT_EQ(h.backend.WaitKey(h.screen), KeyText("k"));
   EXPECT_EQ(h.log, (std::vector<std::string>{"snap a", "snap b"}));
   ASSERT_EQ(h.snaps.size(), 2u);
   EXPECT_EQ(h.snaps[0].name, "a");
@@ -71,31 +68,38 @@ TEST(HeadlessKeys, EveryBarrierAtTheHeadIsConsumedByOneWait) {
 
 TEST(HeadlessKeys, EndOfScriptIsLoggedAndThrownOnlyByAWait) {
   Harness h("{snap last}");
-  ScreenState screen;
-  h.backend.Present(screen);
   EXPECT_EQ(h.backend.PollKey(), std::nullopt);
   EXPECT_TRUE(h.log.empty());
-  EXPECT_THROW(h.backend.WaitKey(), EndOfScript);
+  EXPECT_THROW(h.backend.WaitKey(h.screen), EndOfScript);
   EXPECT_EQ(h.log, (std::vector<std::string>{"snap last", "end of script"}));
 }
 
-TEST(HeadlessSnapshot, ShowsTheScreenAsPresentedWhenTheProgramWaits) {
+TEST(HeadlessSnapshot, IsTakenAtAKeyWaitNotAtASleep) {
   Harness h("{snap s}k");
-  ScreenState screen;
-  screen.pixels[5 * kScreenWidth + 7] = 12;
-  screen.Cell(2, 3) = 'Q';
-  h.backend.Present(screen);
-  EXPECT_EQ(h.backend.WaitKey(), KeyText("k"));
+  h.backend.SleepUntil(54945, h.screen);
+  EXPECT_TRUE(h.log.empty());
+  h.screen.Cell(1, 1) = 'K';
+  EXPECT_EQ(h.backend.WaitKey(h.screen), KeyText("k"));
+  EXPECT_EQ(h.log, (std::vector<std::string>{"snap s"}));
+  ASSERT_EQ(h.snaps.size(), 1u);
+  EXPECT_EQ(h.snaps[0].rows[0].substr(0, 2), "K ");
+}
+
+TEST(HeadlessSnapshot, ShowsTheScreenTheWaitShows) {
+  Harness h("{snap s}k");
+  h.screen.pixels[5 * kScreenWidth + 7] = 12;
+  h.screen.Cell(2, 3) = 'Q';
+  EXPECT_EQ(h.backend.WaitKey(h.screen), KeyText("k"));
   // Later drawing does not reach a snapshot already taken.
-  screen.pixels[5 * kScreenWidth + 7] = 3;
+  h.screen.pixels[5 * kScreenWidth + 7] = 3;
   ASSERT_EQ(h.snaps.size(), 1u);
   EXPECT_EQ(h.snaps[0].Pixel(7, 5), 12);
   EXPECT_EQ(h.snaps[0].rows[1].substr(0, 4), "  Q ");
 }
 
-TEST(HeadlessSnapshot, BeforeAnythingIsPresentedShowsTheStartScreen) {
+TEST(HeadlessSnapshot, OfTheStartScreenIsTheTextMode) {
   Harness h("{snap s}k");
-  h.backend.WaitKey();
+  h.backend.WaitKey(ScreenState{});
   ASSERT_EQ(h.snaps.size(), 1u);
   EXPECT_EQ(h.snaps[0].mode, DisplayMode::Text);
   EXPECT_EQ(h.snaps[0].height, kTextHeight);
@@ -134,9 +138,9 @@ TEST(HeadlessBackend, ModeChangesAreLogged) {
 TEST(HeadlessBackend, ClockIsVirtualAndMovesOnlyForwardWhenSleeping) {
   Harness h("");
   EXPECT_EQ(h.backend.NowMicros(), 0u);
-  h.backend.SleepUntil(219780);
+  h.backend.SleepUntil(219780, h.screen);
   EXPECT_EQ(h.backend.NowMicros(), 219780u);
-  h.backend.SleepUntil(1000);
+  h.backend.SleepUntil(1000, h.screen);
   EXPECT_EQ(h.backend.NowMicros(), 219780u);
   h.backend.StartTone(500, 4, 219780);
   EXPECT_EQ(h.backend.NowMicros(), 219780u);
@@ -145,8 +149,8 @@ TEST(HeadlessBackend, ClockIsVirtualAndMovesOnlyForwardWhenSleeping) {
 TEST(HeadlessBackend, StepLimitCountsPollsWaitsSleepsAndTones) {
   Harness h("abc", 4);
   h.backend.PollKey();
-  h.backend.WaitKey();
-  h.backend.SleepUntil(10);
+  h.backend.WaitKey(h.screen);
+  h.backend.SleepUntil(10, h.screen);
   h.backend.StartTone(500, 4, 10);
   EXPECT_THROW(h.backend.PollKey(), StepLimitExceeded);
 }

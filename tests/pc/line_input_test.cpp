@@ -24,8 +24,8 @@ class RecordingBackend : public FakeBackend {
  public:
   int watched_row = 1;
   std::vector<Frame> frames;
-  void Present(const ScreenState& s) override {
-    FakeBackend::Present(s);
+  void Shown(const ScreenState& s) override {
+    FakeBackend::Shown(s);
     frames.push_back({RowText(s, watched_row), s.cursor_row, s.cursor_col, s.cursor_visible, s.cursor_insert});
   }
 };

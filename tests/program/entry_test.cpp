@@ -428,8 +428,8 @@ INSTANTIATE_TEST_SUITE_P(
 class PromptRowBackend : public FakeBackend {
  public:
   std::set<int> rows;
-  void Present(const ScreenState& screen) override {
-    FakeBackend::Present(screen);
+  void Shown(const ScreenState& screen) override {
+    FakeBackend::Shown(screen);
     rows.insert(screen.cursor_row);
   }
 };

@@ -1,11 +1,12 @@
 #pragma once
 // A minimal backend for unit tests of the console and the surface: keys from
-// a queue, a virtual clock, tones and mode changes recorded.
+// a queue, the null backend's virtual clock, tones, sleeps and mode changes
+// recorded.
 #include <deque>
 #include <string>
 #include <vector>
 
-#include "pc/backend.hpp"
+#include "pc/null_backend.hpp"
 #include "pc/screen.hpp"
 
 namespace foucault::testing {
@@ -13,31 +14,30 @@ namespace foucault::testing {
 // Thrown when the code under test waits for a key and none is queued.
 struct OutOfKeys {};
 
-class FakeBackend : public Backend {
+class FakeBackend : public NullBackend {
  public:
   std::deque<KeyText> keys;
   std::vector<std::string> events;  // "mode text", "tone 500 4", "sleep 123"
-  std::uint64_t clock = 0;
-  int presents = 0;
+  int presents = 0;                 // screens shown: one at every wait
 
   void Type(const std::string& chars) {
     for (char c : chars) keys.push_back(KeyText(1, c));
   }
-  void Present(const ScreenState&) override { ++presents; }
   std::optional<KeyText> PollKey() override {
     if (keys.empty()) return std::nullopt;
     KeyText k = keys.front();
     keys.pop_front();
     return k;
   }
-  KeyText WaitKey() override {
+  KeyText WaitKey(const ScreenState& screen) override {
+    Shown(screen);
     if (keys.empty()) throw OutOfKeys{};
     return *PollKey();
   }
-  std::uint64_t NowMicros() override { return clock; }
-  void SleepUntil(std::uint64_t micros) override {
+  void SleepUntil(std::uint64_t micros, const ScreenState& screen) override {
+    Shown(screen);
     events.push_back("sleep " + std::to_string(micros));
-    if (micros > clock) clock = micros;
+    NullBackend::SleepUntil(micros, screen);
   }
   void StartTone(float hz, float ticks, std::uint64_t) override {
     events.push_back("tone " + Num(hz) + " " + Num(ticks));
@@ -45,6 +45,10 @@ class FakeBackend : public Backend {
   void ModeChanged(DisplayMode mode) override {
     events.push_back(mode == DisplayMode::Text ? "mode text" : "mode graphics");
   }
+
+ protected:
+  // The screen a wait shows; tests that look at it override this.
+  virtual void Shown(const ScreenState&) { ++presents; }
 
  private:
   static std::string Num(float v) {

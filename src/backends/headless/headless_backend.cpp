@@ -19,19 +19,10 @@ std::string ShortestText(float v) {
   return std::string(buf, result.ptr);
 }
 
-// Shown at a snapshot taken before anything was presented: the screen as the
-// program finds it.
-const ScreenState& StartScreen() {
-  static const ScreenState screen;
-  return screen;
-}
-
 }  // namespace
 
 HeadlessBackend::HeadlessBackend(std::vector<ScriptItem> script, LogSink log, SnapSink snap)
     : script_(std::move(script)), log_(std::move(log)), snap_(std::move(snap)) {}
-
-void HeadlessBackend::Present(const ScreenState& screen) { presented_ = &screen; }
 
 std::optional<KeyText> HeadlessBackend::PollKey() {
   Count();
@@ -40,12 +31,12 @@ std::optional<KeyText> HeadlessBackend::PollKey() {
   return std::nullopt;
 }
 
-KeyText HeadlessBackend::WaitKey() {
+KeyText HeadlessBackend::WaitKey(const ScreenState& screen) {
   Count();
   while (next_ < script_.size() && script_[next_].kind != ScriptItem::Kind::Key) {
     const ScriptItem& barrier = script_[next_++];
     if (barrier.kind == ScriptItem::Kind::Snap) {
-      const Snapshot snapshot = TakeSnapshot(presented_ ? *presented_ : StartScreen(), barrier.name);
+      const Snapshot snapshot = TakeSnapshot(screen, barrier.name);
       Log("snap " + barrier.name);
       if (snap_) snap_(snapshot);
     }
@@ -57,9 +48,11 @@ KeyText HeadlessBackend::WaitKey() {
 
 std::uint64_t HeadlessBackend::NowMicros() { return clock_micros_; }
 
-void HeadlessBackend::SleepUntil(std::uint64_t micros) {
+void HeadlessBackend::SleepUntil(std::uint64_t micros, const ScreenState&) {
   Count();
   // The virtual clock only moves forward, and only when the program sleeps.
+  // Nothing is taken here: the script's barriers stand between keys, so they
+  // wait for the next key wait.
   if (micros > clock_micros_) clock_micros_ = micros;
 }
 

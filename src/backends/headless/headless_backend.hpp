@@ -42,16 +42,13 @@ class HeadlessBackend : public Backend {
   void SetStepLimit(std::uint64_t steps) { step_limit_ = steps; }
   void Log(const std::string& line) { if (log_) log_(line); }
 
-  void Present(const ScreenState& screen) override;
   std::optional<KeyText> PollKey() override;
-  KeyText WaitKey() override;
+  // Takes the snapshots of the barriers before the next key, of `screen`.
+  KeyText WaitKey(const ScreenState& screen) override;
   std::uint64_t NowMicros() override;
-  void SleepUntil(std::uint64_t micros) override;
+  void SleepUntil(std::uint64_t micros, const ScreenState& screen) override;
   void StartTone(float hz, float ticks, std::uint64_t micros) override;
   void ModeChanged(DisplayMode mode) override;
-
-  // The screen as last presented (nullptr before the first wait).
-  const ScreenState* Presented() const { return presented_; }
 
  private:
   void Count();
@@ -60,7 +57,6 @@ class HeadlessBackend : public Backend {
   std::size_t next_ = 0;
   LogSink log_;
   SnapSink snap_;
-  const ScreenState* presented_ = nullptr;
   std::uint64_t clock_micros_ = 0;
   std::uint64_t steps_ = 0;
   std::uint64_t step_limit_ = 0;

@@ -1,11 +1,8 @@
-// The program in an SDL2 window.
-//
-// The window shows the kept frame (the attributes and palette of the last
-// Present) scaled to the window by nearest pixels, aspect kept, letterboxed
-// in black. The picture is drawn straight into the window surface, so a
-// blink of the line-input cursor repaints one cell and nothing else: the
-// program costs next to nothing while it waits. Every wait sleeps on the SDL
-// event queue, waking only for events, a cursor blink or a deadline.
+// The program in an SDL2 window: the event and wait loop. The picture is
+// the painter's (sdl_painter.hpp), the sound the speaker's (sdl_speaker.hpp).
+// Every wait shows the screen it is given, then sleeps on the SDL event
+// queue, waking only for events, a cursor blink, the end of a tone or its
+// deadline.
 #include <SDL.h>
 
 #include <fcntl.h>
@@ -13,28 +10,22 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <array>
-#include <cstring>
 #include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "pc/font.hpp"
 #include "backends/sdl/sdl_backend.hpp"
+#include "backends/sdl/sdl_painter.hpp"
 #include "backends/sdl/sdl_speaker.hpp"
 #include "backends/sdl/sdl_x11.hpp"
-#include "snapshot/snapshot.hpp"
+#include "backends/sdl/window_layout.hpp"
+#include "pc/font.hpp"
 #include "pc/utf8.hpp"
 
 namespace foucault {
 
 namespace {
-
-constexpr int kMaxScale = 3;
-// The line-input cursor is on and off for this long each.
-constexpr std::uint64_t kBlinkMicros = 270000;
 
 std::string OneLine(std::string s) {
   for (char& c : s)
@@ -43,14 +34,12 @@ std::string OneLine(std::string s) {
   return s.empty() ? std::string("unknown SDL error") : s;
 }
 
-// The largest whole factor, at most kMaxScale, at which the 640 x 480 screen
-// fits the desktop's usable area.
+// The factor the window opens at: as large as the desktop's usable area
+// allows.
 int InitialScale() {
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
-  int scale = kMaxScale;
-  while (scale > 1 && (kScreenWidth * scale > usable.w || kGraphicsHeight * scale > usable.h)) --scale;
-  return scale;
+  return InitialWindowScale(usable.w, usable.h);
 }
 
 // The two-code key of a key that types no text, if it is one the program knows.
@@ -95,91 +84,16 @@ std::optional<KeyText> SpecialKey(const SDL_Keysym& sym) {
   return std::nullopt;
 }
 
-// Where the picture lies in the window, and which source pixel each window
-// pixel shows (nearest pixel).
-struct Layout {
-  int window_w = 0, window_h = 0, source_h = 0;
-  int dest_x = 0, dest_y = 0, dest_w = 0, dest_h = 0;
-  std::vector<int> src_x;  // per destination column of the picture
-  std::vector<int> src_y;  // per destination row of the picture
-
-  bool Matches(int w, int h, int height) const { return w == window_w && h == window_h && height == source_h; }
-};
-
-Layout MakeLayout(int w, int h, int source_h) {
-  Layout l;
-  l.window_w = w;
-  l.window_h = h;
-  l.source_h = source_h;
-  if (w <= 0 || h <= 0) return l;
-  if (w >= kScreenWidth && h >= source_h) {
-    // Whole factors keep every screen pixel the same size.
-    const int k = std::min(w / kScreenWidth, h / source_h);
-    l.dest_w = kScreenWidth * k;
-    l.dest_h = source_h * k;
-  } else if (static_cast<long>(w) * source_h <= static_cast<long>(h) * kScreenWidth) {
-    l.dest_w = w;
-    l.dest_h = std::max(1, static_cast<int>(static_cast<long>(w) * source_h / kScreenWidth));
-  } else {
-    l.dest_h = h;
-    l.dest_w = std::max(1, static_cast<int>(static_cast<long>(h) * kScreenWidth / source_h));
-  }
-  l.dest_x = (w - l.dest_w) / 2;
-  l.dest_y = (h - l.dest_h) / 2;
-  l.src_x.resize(static_cast<std::size_t>(l.dest_w));
-  for (int x = 0; x < l.dest_w; ++x)
-    l.src_x[static_cast<std::size_t>(x)] = static_cast<int>(static_cast<long>(x) * kScreenWidth / l.dest_w);
-  l.src_y.resize(static_cast<std::size_t>(l.dest_h));
-  for (int y = 0; y < l.dest_h; ++y)
-    l.src_y[static_cast<std::size_t>(y)] = static_cast<int>(static_cast<long>(y) * source_h / l.dest_h);
-  return l;
-}
-
-// A rectangle of source pixels: [x0, x1) x [y0, y1).
-struct SourceRect {
-  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  bool Empty() const { return x0 >= x1 || y0 >= y1; }
-};
-
 class SdlBackend final : public Backend {
  public:
+  // Takes over the window; text input has been started.
   SdlBackend(SDL_Window* window, std::unique_ptr<SdlSpeaker> speaker)
-      : window_(window), speaker_(std::move(speaker)), start_counter_(SDL_GetPerformanceCounter()),
-        counter_hz_(SDL_GetPerformanceFrequency()) {
-    SDL_StartTextInput();
-    RedrawAll();
-  }
+      : window_(window), painter_(window), speaker_(std::move(speaker)),
+        start_counter_(SDL_GetPerformanceCounter()), counter_hz_(SDL_GetPerformanceFrequency()) {}
   ~SdlBackend() override {
     speaker_.reset();
     SDL_DestroyWindow(window_);
     SDL_Quit();
-  }
-
-  void Present(const ScreenState& screen) override {
-    const int height = screen.Height();
-    SourceRect dirty;
-    if (height != height_ || screen.palette != palette_) {
-      dirty = {0, 0, kScreenWidth, height};
-    } else {
-      dirty = ChangedRect(screen);
-    }
-    std::copy_n(screen.pixels.begin(), kScreenWidth * height, frame_.begin());
-    palette_ = screen.palette;
-    const bool full = height != height_;
-    height_ = height;
-
-    // The old cursor cell is repainted from the new frame, the new one with
-    // the cursor shown at once: typing never waits for a blink.
-    const SourceRect old_cursor = CursorCell();
-    cursor_ = LineCursorOf(screen);
-    cursor_on_ = true;
-    next_blink_ = NowMicros() + kBlinkMicros;
-
-    if (full) {
-      RedrawAll();
-    } else {
-      Redraw({dirty, old_cursor, CursorCell()});
-    }
   }
 
   std::optional<KeyText> PollKey() override {
@@ -187,7 +101,8 @@ class SdlBackend final : public Backend {
     return TakeKey();
   }
 
-  KeyText WaitKey() override {
+  KeyText WaitKey(const ScreenState& screen) override {
+    painter_.Show(screen, NowMicros());
     for (;;) {
       HandlePending();
       if (quit_) throw QuitRequested{};
@@ -202,7 +117,8 @@ class SdlBackend final : public Backend {
     return ticks / counter_hz_ * 1000000 + ticks % counter_hz_ * 1000000 / counter_hz_;
   }
 
-  void SleepUntil(std::uint64_t micros) override {
+  void SleepUntil(std::uint64_t micros, const ScreenState& screen) override {
+    painter_.Show(screen, NowMicros());
     for (;;) {
       HandlePending();
       if (quit_) throw QuitRequested{};
@@ -230,14 +146,13 @@ class SdlBackend final : public Backend {
     return key;
   }
 
-  // Sleeps until an event arrives, the cursor blinks, or `deadline`.
+  // Sleeps until an event arrives, the cursor blinks, the tone's device can
+  // stop, or `deadline`.
   void WaitEvent(std::optional<std::uint64_t> deadline) {
     std::optional<std::uint64_t> wake = deadline;
-    if (cursor_.visible) wake = wake ? std::min(*wake, next_blink_) : next_blink_;
-    if (speaker_ && speaker_->Sounding()) {
-      const std::uint64_t end = speaker_->EndMicros();
-      wake = wake ? std::min(*wake, end) : end;
-    }
+    const auto earliest = [&wake](std::uint64_t t) { wake = wake ? std::min(*wake, t) : t; };
+    if (const auto blink = painter_.NextBlink()) earliest(*blink);
+    if (speaker_ && speaker_->Sounding()) earliest(speaker_->EndMicros());
     SDL_Event event;
     int got;
     if (wake) {
@@ -252,11 +167,7 @@ class SdlBackend final : public Backend {
     else if (!wake) SDL_Delay(10);
     const std::uint64_t now = NowMicros();
     if (speaker_) speaker_->Idle(now);
-    if (cursor_.visible && now >= next_blink_) {
-      cursor_on_ = !cursor_on_;
-      next_blink_ = now + kBlinkMicros;
-      Redraw({CursorCell()});
-    }
+    painter_.BlinkIfDue(now);
   }
 
   void Handle(const SDL_Event& event) {
@@ -272,11 +183,10 @@ class SdlBackend final : public Backend {
           case SDL_WINDOWEVENT_RESTORED:
           case SDL_WINDOWEVENT_MAXIMIZED:
           case SDL_WINDOWEVENT_SHOWN:
-            RedrawAll();
+            painter_.RepaintAll();
             break;
           case SDL_WINDOWEVENT_EXPOSED:
-            if (!surface_valid_) RedrawAll();
-            else SDL_UpdateWindowSurface(window_);
+            painter_.Uncovered();
             break;
           default: break;
         }
@@ -314,148 +224,15 @@ class SdlBackend final : public Backend {
   void ToggleFullScreen() {
     const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    RedrawAll();
-  }
-
-  // The bounding box of the pixels that differ from the kept frame.
-  SourceRect ChangedRect(const ScreenState& screen) const {
-    SourceRect r{kScreenWidth, height_, 0, 0};
-    for (int y = 0; y < height_; ++y) {
-      const std::uint8_t* a = &frame_[static_cast<std::size_t>(y) * kScreenWidth];
-      const std::uint8_t* b = &screen.pixels[static_cast<std::size_t>(y) * kScreenWidth];
-      if (std::memcmp(a, b, kScreenWidth) == 0) continue;
-      int x0 = 0, x1 = kScreenWidth;
-      while (a[x0] == b[x0]) ++x0;
-      while (a[x1 - 1] == b[x1 - 1]) --x1;
-      r.x0 = std::min(r.x0, x0);
-      r.x1 = std::max(r.x1, x1);
-      r.y0 = std::min(r.y0, y);
-      r.y1 = y + 1;
-    }
-    return r;
-  }
-
-  SourceRect CursorCell() const {
-    if (!cursor_.visible) return {};
-    return {cursor_.x, cursor_.y, cursor_.x + kCellWidth, cursor_.y + kCellHeight};
-  }
-
-  // The cursor's mark while the blink shows it.
-  SourceRect CursorMark() const {
-    if (!cursor_.visible || !cursor_on_) return {};
-    SourceRect cell = CursorCell();
-    cell.y0 = cell.y1 - cursor_.mark_height;
-    return cell;
-  }
-
-  SDL_Surface* Surface() {
-    if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) return nullptr;
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    surface_valid_ = surface != nullptr;
-    return surface;
-  }
-
-  void RedrawAll() {
-    SDL_Surface* surface = Surface();
-    if (!surface) return;
-    UpdateLayout(surface);
-    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-    Paint(surface, {0, 0, kScreenWidth, height_});
-    SDL_UpdateWindowSurface(window_);
-  }
-
-  void Redraw(std::initializer_list<SourceRect> rects) {
-    SDL_Surface* surface = Surface();
-    if (!surface) return;
-    if (!layout_.Matches(surface->w, surface->h, height_)) {
-      RedrawAll();
-      return;
-    }
-    std::vector<SDL_Rect> updated;
-    for (const SourceRect& r : rects) {
-      if (r.Empty()) continue;
-      const SDL_Rect d = Paint(surface, r);
-      if (d.w > 0 && d.h > 0) updated.push_back(d);
-    }
-    if (!updated.empty()) SDL_UpdateWindowSurfaceRects(window_, updated.data(), static_cast<int>(updated.size()));
-  }
-
-  void UpdateLayout(SDL_Surface* surface) {
-    if (!layout_.Matches(surface->w, surface->h, height_)) layout_ = MakeLayout(surface->w, surface->h, height_);
-  }
-
-  // Paints the window pixels that show source rectangle `r`; returns them.
-  SDL_Rect Paint(SDL_Surface* surface, SourceRect r) {
-    const Layout& l = layout_;
-    if (l.dest_w <= 0 || l.dest_h <= 0) return {0, 0, 0, 0};
-    r.x1 = std::min(r.x1, kScreenWidth);
-    r.y1 = std::min(r.y1, height_);
-    // The destination span of a source span: the window pixels mapping into it.
-    const auto span = [](const std::vector<int>& map, int s0, int s1) {
-      const auto b = std::lower_bound(map.begin(), map.end(), s0);
-      const auto e = std::lower_bound(b, map.end(), s1);
-      return std::pair<int, int>(static_cast<int>(b - map.begin()), static_cast<int>(e - map.begin()));
-    };
-    const auto [dx0, dx1] = span(l.src_x, r.x0, r.x1);
-    const auto [dy0, dy1] = span(l.src_y, r.y0, r.y1);
-    if (dx0 >= dx1 || dy0 >= dy1) return {0, 0, 0, 0};
-
-    std::array<Uint32, 16> colour;
-    for (int i = 0; i < 16; ++i) {
-      const Rgb c = ColourBytes(palette_[static_cast<std::size_t>(i)]);
-      colour[static_cast<std::size_t>(i)] = SDL_MapRGB(surface->format, c.red, c.green, c.blue);
-    }
-    const SourceRect mark = CursorMark();
-    std::array<std::uint8_t, kScreenWidth> line;
-
-    const bool fast = surface->format->BytesPerPixel == 4;
-    const bool locked = fast && SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) == 0;
-    if (fast && SDL_MUSTLOCK(surface) && !locked) return {0, 0, 0, 0};
-    for (int dy = dy0; dy < dy1; ++dy) {
-      const int sy = l.src_y[static_cast<std::size_t>(dy)];
-      std::copy_n(&frame_[static_cast<std::size_t>(sy) * kScreenWidth], kScreenWidth, line.begin());
-      if (sy >= mark.y0 && sy < mark.y1)
-        std::fill(line.begin() + mark.x0, line.begin() + mark.x1, static_cast<std::uint8_t>(cursor_.colour));
-      const int wy = l.dest_y + dy;
-      const auto attr = [&](int dx) {
-        return line[static_cast<std::size_t>(l.src_x[static_cast<std::size_t>(dx)])] & 0x0F;
-      };
-      if (fast) {
-        auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) +
-                                              static_cast<std::ptrdiff_t>(wy) * surface->pitch) +
-                    l.dest_x;
-        for (int dx = dx0; dx < dx1; ++dx) out[dx] = colour[static_cast<std::size_t>(attr(dx))];
-      } else {
-        // Any other pixel format: runs of one colour, filled by SDL itself.
-        int run = dx0;
-        for (int dx = dx0 + 1; dx <= dx1; ++dx) {
-          if (dx < dx1 && attr(dx) == attr(run)) continue;
-          SDL_Rect rect{l.dest_x + run, wy, dx - run, 1};
-          SDL_FillRect(surface, &rect, colour[static_cast<std::size_t>(attr(run))]);
-          run = dx;
-        }
-      }
-    }
-    if (locked) SDL_UnlockSurface(surface);
-    return {l.dest_x + dx0, l.dest_y + dy0, dx1 - dx0, dy1 - dy0};
+    painter_.RepaintAll();
   }
 
   SDL_Window* window_;
+  WindowPainter painter_;
   std::unique_ptr<SdlSpeaker> speaker_;
   std::uint64_t start_counter_, counter_hz_;
   std::deque<KeyText> keys_;
   bool quit_ = false;
-
-  // The kept frame: what the last Present showed.
-  std::array<std::uint8_t, kScreenWidth * kGraphicsHeight> frame_{};
-  Palette palette_ = DefaultPalette();
-  int height_ = kTextHeight;
-  LineCursor cursor_;
-  bool cursor_on_ = true;  // the blink's phase
-  std::uint64_t next_blink_ = 0;
-
-  Layout layout_;
-  bool surface_valid_ = false;
 };
 
 }  // namespace
@@ -534,6 +311,7 @@ std::unique_ptr<Backend> CreateSdlBackend(std::string& error) {
     QuietStderr quiet;
     speaker = OpenSdlSpeaker();
   }
+  SDL_StartTextInput();
   return std::make_unique<SdlBackend>(window, std::move(speaker));
 }
 

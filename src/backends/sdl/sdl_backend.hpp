@@ -1,5 +1,6 @@
 #pragma once
-// The SDL2 window backend. Only sdl_*.cpp include SDL.
+// The SDL2 window backend. Only the sdl_* files include SDL; the window's
+// geometry (window_layout.hpp) is plain arithmetic.
 #include <memory>
 #include <string>
 

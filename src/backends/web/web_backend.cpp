@@ -54,26 +54,10 @@ constexpr int kKeyWaitMillis = 1000;
 
 class WebBackend : public Backend {
  public:
-  void Present(const ScreenState& screen) override {
-    const int height = screen.Height();
-    frame_.resize(static_cast<std::size_t>(kScreenWidth) * height * 4);
-    std::array<Rgb, 16> rgb{};
-    for (std::size_t i = 0; i < rgb.size(); ++i) rgb[i] = ColourBytes(screen.palette[i]);
-    const std::size_t count = static_cast<std::size_t>(kScreenWidth) * height;
-    for (std::size_t p = 0; p < count; ++p) {
-      const Rgb c = rgb[screen.pixels[p] & 15];
-      frame_[p * 4 + 0] = c.red;
-      frame_[p * 4 + 1] = c.green;
-      frame_[p * 4 + 2] = c.blue;
-      frame_[p * 4 + 3] = 255;
-    }
-    web_present(frame_.data(), kScreenWidth, height);
-    ShowCursor(LineCursorOf(screen), rgb);
-  }
-
   std::optional<KeyText> PollKey() override { return TakeKey(); }
 
-  KeyText WaitKey() override {
+  KeyText WaitKey(const ScreenState& screen) override {
+    Show(screen);
     bool told = false;
     for (;;) {
       if (auto key = TakeKey()) return *key;
@@ -90,7 +74,8 @@ class WebBackend : public Backend {
     return millis > 0 ? static_cast<std::uint64_t>(millis * 1000.0) : 0;
   }
 
-  void SleepUntil(std::uint64_t micros) override {
+  void SleepUntil(std::uint64_t micros, const ScreenState& screen) override {
+    Show(screen);
     for (std::uint64_t now = NowMicros(); now < micros; now = NowMicros()) {
       // Whole milliseconds, at least one, so that a sub-millisecond rest does
       // not spin; the browser's timers are no finer anyway.
@@ -105,7 +90,31 @@ class WebBackend : public Backend {
 
   void ModeChanged(DisplayMode mode) override { web_mode(mode == DisplayMode::Graphics ? 1 : 0); }
 
+  // The screen the program ended on, and then the end itself.
+  void Ended(const ScreenState& screen, int code) {
+    Show(screen);
+    web_ended(code);
+  }
+
  private:
+  // Puts the screen into the canvas, with the line-input cursor over it.
+  void Show(const ScreenState& screen) {
+    const int height = screen.Height();
+    frame_.resize(static_cast<std::size_t>(kScreenWidth) * height * 4);
+    std::array<Rgb, 16> rgb{};
+    for (std::size_t i = 0; i < rgb.size(); ++i) rgb[i] = ColourBytes(screen.palette[i]);
+    const std::size_t count = static_cast<std::size_t>(kScreenWidth) * height;
+    for (std::size_t p = 0; p < count; ++p) {
+      const Rgb c = rgb[screen.pixels[p] & 15];
+      frame_[p * 4 + 0] = c.red;
+      frame_[p * 4 + 1] = c.green;
+      frame_[p * 4 + 2] = c.blue;
+      frame_[p * 4 + 3] = 255;
+    }
+    web_present(frame_.data(), kScreenWidth, height);
+    ShowCursor(LineCursorOf(screen), rgb);
+  }
+
   // Keys the program cannot read (a character outside CP437) are dropped.
   static std::optional<KeyText> TakeKey() {
     for (;;) {
@@ -148,8 +157,12 @@ class WebBackend : public Backend {
 
 }  // namespace
 
-std::unique_ptr<Backend> CreateWebBackend() { return std::make_unique<WebBackend>(); }
-
-void WebProgramEnded(int code) { web_ended(code); }
+int RunOnWebPage(const PageProgram& program) {
+  WebBackend backend;
+  Screen screen(backend);
+  const int code = program(screen);
+  backend.Ended(screen.state, code);
+  return code;
+}
 
 }  // namespace foucault

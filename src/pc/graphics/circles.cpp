@@ -288,6 +288,160 @@ class NearAngles {
   std::vector<Range> steep_, flat_;
 };
 
+// The circle's size in pixels: the radius in x units (of the window in force,
+// else pixels) and the aspect (vertical / horizontal radius; above 1 the
+// radius is the vertical one) as whole half-axes.
+struct HalfAxes {
+  long long rx, ry;
+};
+HalfAxes PixelHalfAxes(const Window& w, float r, Wide ratio) {
+  const Wide radius = w.on ? Wide{r} * 639 / (Wide{w.x2} - Wide{w.x1}) : Wide{r};
+  const Wide wide_rx = ratio <= 1 ? radius : radius / ratio;
+  const Wide wide_ry = ratio <= 1 ? radius * ratio : radius;
+  return {RoundToInt(wide_rx, 0, raster::kCoordLimit), RoundToInt(wide_ry, 0, raster::kCoordLimit)};
+}
+
+// The part of the outline drawn: all of it unless a start or an end is given.
+Arc ArcOf(bool given, Angle from, Angle to) {
+  Arc arc;
+  if (given) {
+    arc.whole = false;
+    arc.start = Wrap(from);
+    // A whole turn or more (0 to 2 pi, the single-precision 2 pi included) is
+    // the full circle, not an empty arc.
+    arc.span = to - from >= kTwoPi - kTurnSlack ? kTwoPi : Wrap(to - from);
+  }
+  return arc;
+}
+
+// The pixels of one outline around centre c: the whole of it, or an arc of
+// it together with the outline pixels nearest in angle to the arc's ends,
+// which join the ends to it.
+class OutlineDrawing {
+ public:
+  OutlineDrawing(ScreenState& screen, PixelPoint c, HalfAxes axes, const Arc& arc, int attribute)
+      : screen_(screen), c_(c), rx_(axes.rx), ry_(axes.ry), arc_(arc), attribute_(attribute),
+        end_angle_(Wrap(arc.start + arc.span)), height_(screen.Height()) {}
+
+  // An outline entirely beside the screen is not walked.
+  bool OnScreen() const {
+    return c_.x + rx_ >= 0 && c_.x - rx_ < kScreenWidth && c_.y + ry_ >= 0 && c_.y - ry_ < height_;
+  }
+
+  void WholeOutline() {
+    Walk([&](long long dx, long long dy, auto, Piece, long long) { PutMirrored(dx, dy, 15); });
+  }
+
+  void ArcOutline() {
+    // Pixels whose angle lies this far from both ends (within a few outline
+    // pixels) skip the angle: the pixel of a run that comes first is worked
+    // out in full and the rest of the run repeats what the arc held of it.
+    // Each outline pixel's angle differs from the next one's by at least
+    // 1 / radius, so the pixel nearest an end on the screen lies within
+    // `within` of it; if not (an end off the screen), every pixel is weighed.
+    const Angle within = rx_ > 0 && ry_ > 0 ? 2 / static_cast<Angle>(std::min(rx_, ry_)) : kTwoPi;
+    if (within < kPi / 8) {
+      const NearAngles near(rx_, ry_, arc_.start, end_angle_, within);
+      Piece run_piece = Piece::Other;
+      NearAngles::Range run{1, 0};
+      unsigned run_held = 0;
+      Walk([&](long long dx, long long dy, auto angle, Piece piece, long long index) {
+        if (piece != Piece::Other && piece == run_piece && index >= run.lo && index <= run.hi) {
+          PutMirrored(dx, dy, run_held);
+          return;
+        }
+        const unsigned held = PutExact(dx, dy, angle);
+        if (piece == Piece::Other) return;
+        const NearAngles::Range far = near.FarRun(piece, index);
+        if (far.lo <= far.hi) {
+          run_piece = piece;
+          run = far;
+          run_held = held;
+        }
+      });
+    }
+    if (!(within < kPi / 8) || !(near_start_.apart < within) || !(near_end_.apart < within)) {
+      near_start_ = Nearest{};
+      near_end_ = Nearest{};
+      Walk([&](long long dx, long long dy, auto angle, Piece, long long) { PutExact(dx, dy, angle); });
+    }
+  }
+
+  // The arc's two ends, drawn where they fall exactly and joined to the
+  // outline pixels nearest to them.
+  void JoinEnds() {
+    const auto ends = {std::pair{arc_.start, near_start_}, std::pair{end_angle_, near_end_}};
+    for (const auto& [angle, near] : ends) {
+      const PixelPoint exact{static_cast<int>(c_.x + NearestUp(static_cast<Wide>(rx_) * std::cos(angle))),
+                             static_cast<int>(c_.y - NearestUp(static_cast<Wide>(ry_) * std::sin(angle)))};
+      const PixelPoint on_outline{static_cast<int>(c_.x + near.x), static_cast<int>(c_.y - near.y)};
+      // The end lies within a pixel or two of the outline; an outline pixel
+      // further off (the outline near the end was off the screen) is not
+      // joined.
+      const bool close =
+          near.apart <= kPi && std::abs(on_outline.x - exact.x) <= 2 && std::abs(on_outline.y - exact.y) <= 2;
+      raster::Segment(screen_, exact, close ? on_outline : exact, attribute_);
+    }
+  }
+
+ private:
+  // The outline pixel nearest in angle to one end so far.
+  struct Nearest {
+    Angle apart = 10;
+    long long x = 0, y = 0;
+  };
+
+  template <typename Visit>
+  void Walk(Visit visit) {
+    QuarterOutline(rx_, ry_, Visible{c_.x, kScreenWidth}, Visible{c_.y, height_}, visit);
+  }
+
+  static void Consider(Nearest& n, Angle target, Angle t, long long x, long long y) {
+    const Angle apart = AngleApart(t, target);
+    if (apart < n.apart) n = {apart, x, y};
+  }
+
+  // An outline pixel of an arc, its angle worked out, tested against the
+  // arc and weighed as the nearest to either end; returns which of the four
+  // mirrored pixels the arc holds, a bit each.
+  template <typename AngleOf>
+  unsigned PutExact(long long dx, long long dy, AngleOf angle) {
+    const long long xs[4] = {dx, -dx, -dx, dx};
+    const long long ys[4] = {dy, dy, -dy, -dy};
+    const Angle t = angle();
+    const Angle ts[4] = {t, kPi - t, kPi + t, kTwoPi - t};
+    unsigned held = 0;
+    for (int q = 0; q < 4; ++q) {
+      const Angle tq = q == 3 && ts[q] >= kTwoPi ? ts[q] - kTwoPi : ts[q];
+      if (arc_.Holds(tq)) {
+        raster::Put(screen_, c_.x + xs[q], c_.y - ys[q], attribute_);
+        held |= 1u << q;
+      }
+      Consider(near_start_, arc_.start, tq, xs[q], ys[q]);
+      Consider(near_end_, end_angle_, tq, xs[q], ys[q]);
+    }
+    return held;
+  }
+
+  // The four mirror images of an outline pixel that `held` names, a bit each.
+  void PutMirrored(long long dx, long long dy, unsigned held) {
+    const long long xs[4] = {dx, -dx, -dx, dx};
+    const long long ys[4] = {dy, dy, -dy, -dy};
+    for (int q = 0; q < 4; ++q) {
+      if (held & (1u << q)) raster::Put(screen_, c_.x + xs[q], c_.y - ys[q], attribute_);
+    }
+  }
+
+  ScreenState& screen_;
+  const PixelPoint c_;
+  const long long rx_, ry_;
+  const Arc arc_;
+  const int attribute_;
+  const Angle end_angle_;
+  const long long height_;
+  Nearest near_start_, near_end_;
+};
+
 }  // namespace
 
 void GraphicsSurface::DrawCircle(Point centre, float r, int colour, std::optional<float> start,
@@ -302,124 +456,15 @@ void GraphicsSurface::DrawCircle(Point centre, float r, int colour, std::optiona
   // A negative radius has no circle; non-finite arguments have none either.
   if (!std::isfinite(r) || r < 0 || !std::isfinite(ratio) || !std::isfinite(from) || !std::isfinite(to)) return;
 
-  const PixelPoint c = WindowToPixel(screen_.window, at.x, at.y);
-  const Window& w = screen_.window;
-  const Wide radius = w.on ? Wide{r} * 639 / (Wide{w.x2} - Wide{w.x1}) : Wide{r};
-  const Wide wide_rx = ratio <= 1 ? radius : radius / ratio;
-  const Wide wide_ry = ratio <= 1 ? radius * ratio : radius;
-  const long long rx = RoundToInt(wide_rx, 0, raster::kCoordLimit);
-  const long long ry = RoundToInt(wide_ry, 0, raster::kCoordLimit);
-
-  Arc arc;
-  if (start.has_value() || end.has_value()) {
-    arc.whole = false;
-    arc.start = Wrap(from);
-    // A whole turn or more (0 to 2 pi, the single-precision 2 pi included) is
-    // the full circle, not an empty arc.
-    arc.span = to - from >= kTwoPi - kTurnSlack ? kTwoPi : Wrap(to - from);
+  const Arc arc = ArcOf(start.has_value() || end.has_value(), from, to);
+  OutlineDrawing drawing(screen_, WindowToPixel(screen_.window, at.x, at.y), PixelHalfAxes(screen_.window, r, ratio),
+                         arc, attribute);
+  if (arc.whole) {
+    if (drawing.OnScreen()) drawing.WholeOutline();
+    return;
   }
-
-  // An outline entirely beside the screen is not walked.
-  const long long height = screen_.Height();
-  const bool visible = c.x + rx >= 0 && c.x - rx < kScreenWidth && c.y + ry >= 0 && c.y - ry < height;
-
-  // The outline pixels nearest in angle to the arc's ends, to join them.
-  struct Nearest {
-    Angle apart = 10;
-    long long x = 0, y = 0;
-  };
-  Nearest near_start, near_end;
-  const Angle end_angle = Wrap(arc.start + arc.span);
-  auto consider = [&](Nearest& n, Angle target, Angle t, long long x, long long y) {
-    const Angle apart = AngleApart(t, target);
-    if (apart < n.apart) n = {apart, x, y};
-  };
-  // Every outline pixel of an arc, its angle worked out, tested against the
-  // arc and weighed as the nearest to either end; returns which of the four
-  // mirrored pixels the arc holds, a bit each.
-  auto visit_exact = [&](long long dx, long long dy, auto angle) {
-    const long long xs[4] = {dx, -dx, -dx, dx};
-    const long long ys[4] = {dy, dy, -dy, -dy};
-    const Angle t = angle();
-    const Angle ts[4] = {t, kPi - t, kPi + t, kTwoPi - t};
-    unsigned held = 0;
-    for (int q = 0; q < 4; ++q) {
-      const Angle tq = q == 3 && ts[q] >= kTwoPi ? ts[q] - kTwoPi : ts[q];
-      if (arc.Holds(tq)) {
-        raster::Put(screen_, c.x + xs[q], c.y - ys[q], attribute);
-        held |= 1u << q;
-      }
-      consider(near_start, arc.start, tq, xs[q], ys[q]);
-      consider(near_end, end_angle, tq, xs[q], ys[q]);
-    }
-    return held;
-  };
-  auto put_mirrored = [&](long long dx, long long dy, unsigned held) {
-    const long long xs[4] = {dx, -dx, -dx, dx};
-    const long long ys[4] = {dy, dy, -dy, -dy};
-    for (int q = 0; q < 4; ++q) {
-      if (held & (1u << q)) raster::Put(screen_, c.x + xs[q], c.y - ys[q], attribute);
-    }
-  };
-  auto visit_all = [&](long long dx, long long dy, auto angle, Piece, long long) {
-    if (arc.whole) {
-      put_mirrored(dx, dy, 15);
-      return;
-    }
-    visit_exact(dx, dy, angle);
-  };
-  if (visible && arc.whole) QuarterOutline(rx, ry, Visible{c.x, kScreenWidth}, Visible{c.y, height}, visit_all);
-
-  if (visible && !arc.whole) {
-    // Pixels whose angle lies this far from both ends (within a few outline
-    // pixels) skip the angle: the pixel of a run that comes first is worked
-    // out in full and the rest of the run repeats what the arc held of it.
-    // Each outline pixel's angle differs from the next one's by at least
-    // 1 / radius, so the pixel nearest an end on the screen lies within
-    // `within` of it; if not (an end off the screen), every pixel is weighed.
-    const Angle within = rx > 0 && ry > 0 ? 2 / static_cast<Angle>(std::min(rx, ry)) : kTwoPi;
-    if (within < kPi / 8) {
-      const NearAngles near(rx, ry, arc.start, end_angle, within);
-      Piece run_piece = Piece::Other;
-      NearAngles::Range run{1, 0};
-      unsigned run_held = 0;
-      auto visit_runs = [&](long long dx, long long dy, auto angle, Piece piece, long long index) {
-        if (piece != Piece::Other && piece == run_piece && index >= run.lo && index <= run.hi) {
-          put_mirrored(dx, dy, run_held);
-          return;
-        }
-        const unsigned held = visit_exact(dx, dy, angle);
-        if (piece == Piece::Other) return;
-        const NearAngles::Range far = near.FarRun(piece, index);
-        if (far.lo <= far.hi) {
-          run_piece = piece;
-          run = far;
-          run_held = held;
-        }
-      };
-      QuarterOutline(rx, ry, Visible{c.x, kScreenWidth}, Visible{c.y, height}, visit_runs);
-    }
-    if (!(within < kPi / 8) || !(near_start.apart < within) || !(near_end.apart < within)) {
-      near_start = Nearest{};
-      near_end = Nearest{};
-      QuarterOutline(rx, ry, Visible{c.x, kScreenWidth}, Visible{c.y, height}, visit_all);
-    }
-  }
-
-  if (!arc.whole) {
-    const auto ends = {std::pair{arc.start, near_start}, std::pair{end_angle, near_end}};
-    for (const auto& [angle, near] : ends) {
-      const PixelPoint exact{static_cast<int>(c.x + NearestUp(static_cast<Wide>(rx) * std::cos(angle))),
-                             static_cast<int>(c.y - NearestUp(static_cast<Wide>(ry) * std::sin(angle)))};
-      const PixelPoint on_outline{static_cast<int>(c.x + near.x), static_cast<int>(c.y - near.y)};
-      // The end lies within a pixel or two of the outline; an outline pixel
-      // further off (the outline near the end was off the screen) is not
-      // joined.
-      const bool close =
-          near.apart <= kPi && std::abs(on_outline.x - exact.x) <= 2 && std::abs(on_outline.y - exact.y) <= 2;
-      raster::Segment(screen_, exact, close ? on_outline : exact, attribute);
-    }
-  }
+  if (drawing.OnScreen()) drawing.ArcOutline();
+  drawing.JoinEnds();
 }
 
 }  // namespace foucault

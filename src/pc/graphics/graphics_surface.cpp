@@ -1,6 +1,6 @@
 // The surface itself: display modes, the palette and single points. The
 // other drawing statements live in a file each (lines, circles, fills,
-// image, turtle, speaker, window).
+// image, turtle, window).
 #include "pc/graphics/graphics_surface.hpp"
 
 #include "pc/graphics/raster.hpp"
@@ -25,7 +25,7 @@ void GraphicsSurface::SetDisplayMode(DisplayMode mode) {
   screen_.palette = DefaultPalette();
   screen_.window = Window{};
   ResetPen(screen_);
-  screen_.text_colour = mode == DisplayMode::Graphics ? 15 : 7;
+  screen_.text_colour = mode == DisplayMode::Graphics ? kWhite : kLightGrey;
   screen_.turtle_colour = screen_.text_colour;
   backend_.ModeChanged(mode);
 }

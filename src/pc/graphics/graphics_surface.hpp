@@ -1,7 +1,7 @@
 #pragma once
 // The 640 x 480 16-colour graphics surface: display modes, palette,
-// coordinate windows, lines, boxes, circles and arcs, fills, saved images,
-// turtle-graphics strings and the speaker.
+// coordinate windows, lines, boxes, circles and arcs, fills, saved images
+// and turtle-graphics strings.
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -66,14 +66,10 @@ class GraphicsSurface {
   // Puts the image with its top left at p, by exclusive or with the screen.
   void PutImage(Point p, const Image& image);
   void RunTurtle(std::string_view commands);
-  // A tone of ticks of 1/18.2 s; returns at once, but first waits for the
-  // previous tone to end.
-  void Tone(float hz, float ticks);
 
  private:
   ScreenState& screen_;
   Backend& backend_;
-  std::uint64_t tone_end_micros_ = 0;
 };
 
 }  // namespace foucault

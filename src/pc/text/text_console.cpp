@@ -158,8 +158,7 @@ KeyText TextConsole::WaitKey() {
     typed_.pop_front();
     return key;
   }
-  backend_.Present(screen_);
-  return backend_.WaitKey();
+  return backend_.WaitKey(screen_);
 }
 
 int TextConsole::Row() const { return screen_.cursor_row; }

@@ -48,7 +48,7 @@ class TextConsole {
 
   // "" when no key waits, else the key's one or two characters; never waits.
   KeyText PollKey();
-  // Waits (sleeping) until a key is available and returns it.
+  // Shows the screen and waits (sleeping) until a key is available; returns it.
   KeyText WaitKey();
 
   int Row() const;

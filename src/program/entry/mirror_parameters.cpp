@@ -31,10 +31,10 @@ void EnterDiameter(Run& run) {
   // yellow lines rise from its ends towards the top of the screen.
   GraphicsSurface& gfx = run.gfx;
   constexpr int kDotted = 0x5555;
-  gfx.DrawLine(At(170, 200), At(469, 200), 0, kSolid);
-  gfx.DrawLine(At(170, 200), At(469, 200), 8, kDotted);
-  gfx.DrawLine(At(169, 195), At(220, -50), 14, kDotted);
-  gfx.DrawLine(At(470, 195), At(420, -50), 14, kDotted);
+  gfx.DrawLine(At(170, 200), At(469, 200), kBlack, kSolid);
+  gfx.DrawLine(At(170, 200), At(469, 200), kDarkGrey, kDotted);
+  gfx.DrawLine(At(169, 195), At(220, -50), kYellow, kDotted);
+  gfx.DrawLine(At(470, 195), At(420, -50), kYellow, kDotted);
 }
 
 void EnterFocalLength(Run& run) {
@@ -96,10 +96,10 @@ void EnterZoneCount(Run& run) {
 void EnterDeformation(Run& run) {
   TextConsole& text = run.text;
   text.ClearScreen();
-  text.SetColour(14);
+  text.SetColour(kYellow);
   text.Locate(5, 10);
   text.PrintText("DEFORMATION COEFFICIENTS", true);
-  text.SetColour(7);
+  text.SetColour(kLightGrey);
   constexpr const char* kFigures[] = {
       "HYPERBOLA         b  < -1", "PARABOLA          b  = -1", "ELLIPSE         -1 < b <  0",
       "SPHERE            b  =  0", "ELLIPSE           b  >  0",

@@ -11,9 +11,9 @@ void Readings(Run& run) {
 
   text.ClearScreen();
   SetEntryWindow(gfx);
-  text.SetColour(15);
+  text.SetColour(kWhite);
   ReadingsDecoration(run);
-  text.SetColour(9);
+  text.SetColour(kLightBlue);
   const int zones = run.setup.Zones();
   for (int i = 1; i <= zones; ++i) {
     InputLine(run);
@@ -29,7 +29,7 @@ void Readings(Run& run) {
   // standard palette, which undoes the grey palette of the readings picture.
   gfx.SetDisplayMode(DisplayMode::Text);
   gfx.SetDisplayMode(DisplayMode::Graphics);
-  text.SetColour(7);
+  text.SetColour(kLightGrey);
   SetPlotWindow(gfx);
 }
 

@@ -10,10 +10,10 @@ void ZoneRadii(Run& run) {
   const int zones = s.Zones();
 
   text.ClearScreen();
-  text.SetColour(14);
+  text.SetColour(kYellow);
   text.Locate(5, 15);
   text.PrintText("Suggested ext. radii:", true);
-  text.SetColour(7);
+  text.SetColour(kLightGrey);
   for (int i = 1; i <= zones; ++i) {
     text.Locate(i + 7, 14);
     text.PrintText(" Zone ");

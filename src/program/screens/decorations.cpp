@@ -10,7 +10,7 @@ namespace foucault {
 namespace {
 
 // Two-row tiles, one byte per colour plane (1, 2, 4, 8), leftmost pixel in
-// the top bit. Light: colour 7 on alternate pixels; dark: colour 8.
+// the top bit. Light: light grey on alternate pixels; dark: dark grey.
 constexpr std::string_view kLightCheckerTile{"\x55\x55\x55\x00\xAA\xAA\xAA\x00", 8};
 constexpr std::string_view kDarkCheckerTile{"\x00\x00\x00\xAA\x00\x00\x00\x55", 8};
 
@@ -22,19 +22,19 @@ void ParametersDecoration(Run& run) {
   GraphicsSurface& gfx = run.gfx;
   // The top face, seen at a slant, and the lower edge of the rim 30 units
   // below it, joined by the rim's sides.
-  gfx.DrawCircle(At(320, 200), 150, 15, std::nullopt, std::nullopt, 0.5f);
-  gfx.DrawCircle(At(320, 230), 150, 15, 3.141f, std::nullopt, 0.5f);
-  gfx.DrawLine(At(169, 200), At(169, 230), 15);
-  gfx.DrawLine(At(470, 200), At(470, 230), 15);
-  gfx.FillTile(At(320, 200), kDarkCheckerTile, 15);
-  gfx.FillTile(At(320, 280), kLightCheckerTile, 15);
-  gfx.DrawLine(At(170, 200), At(469, 200), 14);
+  gfx.DrawCircle(At(320, 200), 150, kWhite, std::nullopt, std::nullopt, 0.5f);
+  gfx.DrawCircle(At(320, 230), 150, kWhite, 3.141f, std::nullopt, 0.5f);
+  gfx.DrawLine(At(169, 200), At(169, 230), kWhite);
+  gfx.DrawLine(At(470, 200), At(470, 230), kWhite);
+  gfx.FillTile(At(320, 200), kDarkCheckerTile, kWhite);
+  gfx.FillTile(At(320, 280), kLightCheckerTile, kWhite);
+  gfx.DrawLine(At(170, 200), At(469, 200), kYellow);
 }
 
 void ReadingsDecoration(Run& run) {
   GraphicsSurface& gfx = run.gfx;
-  gfx.SetPalette(1, Grey(static_cast<int>(Floor(2.52f))));
-  gfx.SetPalette(13, 18 + 256 * 9);  // dark brown
+  gfx.SetPalette(kBlue, Grey(static_cast<int>(Floor(2.52f))));
+  gfx.SetPalette(kLightMagenta, 18 + 256 * 9);  // dark brown
   // A ramp of greys over the stripes' attributes 2..12. The level is the
   // floor of the single k times the single 8.4, unrounded: 2.5 and 5 give
   // 20 and 41, just below 21 and 42.

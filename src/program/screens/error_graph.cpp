@@ -106,7 +106,7 @@ void ProfileBars(Run& run) {
   MirrorSetup& s = run.setup;
   ZoneTable& z = run.zones;
   const Wide scale = s.RadiusScale;
-  run.text.SetColour(9);
+  run.text.SetColour(kLightBlue);
   const int zones = s.Zones();
   for (int i = 1; i <= zones; ++i) {
     float& height = z(i, kPlotH);
@@ -128,7 +128,7 @@ void ProfileBars(Run& run) {
         x = skip.value;
         height = WalkSum(height, rise, skip.steps).value;
       }
-      run.gfx.DrawLine(At(x, 0), Step(0, Store(Floor(height))), 9);
+      run.gfx.DrawLine(At(x, 0), Step(0, Store(Floor(height))), kLightBlue);
       const float next = Store(static_cast<Wide>(x) + kBarStep);
       if (!(next > x)) break;  // no headway (not a number, or too far out)
       x = next;
@@ -150,19 +150,11 @@ std::string TrimBlanks(std::string_view s) {
   return std::string(s.substr(first, last - first + 1));
 }
 
-void ErrorGraph(Run& run) {
-  TextConsole& text = run.text;
-  GraphicsSurface& gfx = run.gfx;
-  MirrorSetup& s = run.setup;
-  ZoneTable& z = run.zones;
-  const int zones = s.Zones();
-  const Wide scale = s.RadiusScale;
+namespace {
 
-  text.ClearScreen();
-  run.GraphShown = true;
-
-  // Header: the run's data.
-  text.SetColour(14);
+// The run's data, top left.
+void Header(TextConsole& text, const MirrorSetup& s) {
+  text.SetColour(kYellow);
   text.Locate(3, 5);
   text.PrintText("D = mm.");
   text.PrintNumber(s.D, true);
@@ -179,31 +171,41 @@ void ErrorGraph(Run& run) {
   text.PrintNumber(s.b, true);
   text.Locate(8, 1);
   text.PrintText("      = 5600 \x8F", true);
+}
 
-  // Legend: one grid step, marked by the double arrow, is lambda / (Y / 10).
+// One grid step, marked by the double arrow, is lambda / (Y / 10).
+void Legend(TextConsole& text, GraphicsSurface& gfx, const MirrorSetup& s) {
   DrawLambda(gfx, "BM 35,114");
   gfx.RunTurtle("c14 BM 35,178  E2 L4 F2 U18 G2 R4 H1");
   DrawLambda(gfx, "BM 50,162");
   text.Locate(11, 9);
   text.PrintText("/");
   text.PrintNumber(Store(static_cast<Wide>(s.Y) / 10), true);
+}
 
-  // Grid, zero line, axis and zone lines; lines without a colour of their
-  // own take the text colour.
-  text.SetColour(7);
+// Grid, zero line, axis and zone lines; lines without a colour of their own
+// take the text colour.
+void Grid(TextConsole& text, GraphicsSurface& gfx, const MirrorSetup& s, const ZoneTable& z) {
+  const Wide scale = s.RadiusScale;
+  const int zones = s.Zones();
+  text.SetColour(kLightGrey);
   for (int k = 12; k >= 0; --k) {
     const float y = static_cast<float>(10 * k);
     gfx.DrawLine(At(0, y), Step(256, 0));
   }
-  gfx.DrawLine(At(0, kPlotZeroLevel), At(255, kPlotZeroLevel), 14);
-  gfx.DrawLine(At(0, 0), At(0, 160), 7);
+  gfx.DrawLine(At(0, kPlotZeroLevel), At(255, kPlotZeroLevel), kYellow);
+  gfx.DrawLine(At(0, 0), At(0, 160), kLightGrey);
   for (int i = 1; i <= zones; ++i) {
-    gfx.DrawLine(At(Store(z(i, kExtRad) * scale - 1), 0), Step(0, 160), 7);
+    gfx.DrawLine(At(Store(z(i, kExtRad) * scale - 1), 0), Step(0, 160), kLightGrey);
   }
+}
 
-  // Radius labels on row 2, each ending about in the column of its zone
-  // line (a text column is 3.2 plot units).
-  text.SetColour(14);
+// Radius labels on row 2, each ending about in the column of its zone line
+// (a text column is 3.2 plot units).
+void RadiusLabels(TextConsole& text, const MirrorSetup& s, const ZoneTable& z) {
+  const Wide scale = s.RadiusScale;
+  const int zones = s.Zones();
+  text.SetColour(kYellow);
   text.Locate(2, 1);
   text.PrintText("0", true);
   for (int i = 1; i <= zones; ++i) {
@@ -220,45 +222,64 @@ void ErrorGraph(Run& run) {
     text.Locate(2, RoundToInt(column, 1, last_start));
     text.PrintBare(radius);
   }
+}
 
-  // The profile line through the heights at the zones' outer edges.
+// The profile line through the heights at the zones' outer edges.
+void ProfileLine(TextConsole& text, GraphicsSurface& gfx, const MirrorSetup& s, const ZoneTable& z) {
+  const Wide scale = s.RadiusScale;
+  const int zones = s.Zones();
   gfx.PlotPoint(At(0, kPlotZeroLevel));
-  text.SetColour(10);
+  text.SetColour(kLightGreen);
   for (int i = 1; i <= zones; ++i) {
-    gfx.DrawLine(std::nullopt, At(Store(z(i, kExtRad) * scale - 0.3f), z(i, kPlotH)), 10);
+    gfx.DrawLine(std::nullopt, At(Store(z(i, kExtRad) * scale - 0.3f), z(i, kPlotH)), kLightGreen);
   }
+}
 
-  ProfileBars(run);
-
-  // Summary: the peak error on the glass and on the wavefront, shown only
-  // when the profile closes (ends within 0.015 wave of where it started).
-  text.SetColour(7);
+// The peak error on the glass and on the wavefront on the prompt row, shown
+// (with a sweep of tones) only when the profile closes: when it ends within
+// 0.015 wave of where it started.
+void Summary(Run& run) {
+  TextConsole& text = run.text;
+  const MirrorSetup& s = run.setup;
+  text.SetColour(kLightGrey);
   InputLine(run);
-  text.SetColour(14);
-  if (ProfileCloses(s, z)) {
-    text.PrintText("Max.");
-    text.SetColour(15);
-    text.PrintText(" surface");
-    text.SetColour(14);
-    text.PrintText(" error for   = 5600 \x8F:   /");
-    text.PrintNumber(std::fabs(s.ErrorFraction));
-    text.Tab(48);
-    text.PrintText("(");
-    text.SetColour(15);
-    text.PrintText(" wavefront");
-    text.SetColour(14);
-    text.PrintText(" error:   /");
-    text.PrintNumber(WavefrontFraction(s.ErrorFraction));
-    text.PrintText(")", true);
-    DrawLambda(gfx, "BM 190,434");
-    DrawLambda(gfx, "BM 285,434");
-    DrawLambda(gfx, "BM 533,434");
-    for (int pass = 0; pass < 2; ++pass) {
-      for (float hz : {1000.0f, 1500.0f, 2000.0f, 2500.0f, 3000.0f}) gfx.Tone(hz, 1);
-    }
+  text.SetColour(kYellow);
+  if (!ProfileCloses(s, run.zones)) return;
+  text.PrintText("Max.");
+  text.SetColour(kWhite);
+  text.PrintText(" surface");
+  text.SetColour(kYellow);
+  text.PrintText(" error for   = 5600 \x8F:   /");
+  text.PrintNumber(std::fabs(s.ErrorFraction));
+  text.Tab(48);
+  text.PrintText("(");
+  text.SetColour(kWhite);
+  text.PrintText(" wavefront");
+  text.SetColour(kYellow);
+  text.PrintText(" error:   /");
+  text.PrintNumber(WavefrontFraction(s.ErrorFraction));
+  text.PrintText(")", true);
+  DrawLambda(run.gfx, "BM 190,434");
+  DrawLambda(run.gfx, "BM 285,434");
+  DrawLambda(run.gfx, "BM 533,434");
+  for (int pass = 0; pass < 2; ++pass) {
+    for (float hz : {1000.0f, 1500.0f, 2000.0f, 2500.0f, 3000.0f}) run.speaker.Tone(hz, 1);
   }
+}
 
-  text.WaitKey();
+}  // namespace
+
+void ErrorGraph(Run& run) {
+  run.text.ClearScreen();
+  run.GraphShown = true;
+  Header(run.text, run.setup);
+  Legend(run.text, run.gfx, run.setup);
+  Grid(run.text, run.gfx, run.setup, run.zones);
+  RadiusLabels(run.text, run.setup, run.zones);
+  ProfileLine(run.text, run.gfx, run.setup, run.zones);
+  ProfileBars(run);
+  Summary(run);
+  run.text.WaitKey();
 }
 
 }  // namespace foucault

@@ -16,8 +16,9 @@ struct Arc {
 // short piece in dark grey; the others are the left and right halves of the
 // inner rings.
 constexpr Arc kArcs[] = {
-    {150, 8, 0.0f, 0.34f},  {150, 15, 0.34f, 0.0f}, {130, 15, 2.75f, 3.53f}, {130, 15, 5.89f, 0.39f},
-    {100, 15, 2.62f, 3.66f}, {100, 15, 5.76f, 0.52f}, {60, 15, 2.17f, 4.1f},  {60, 15, 5.29f, 0.94f},
+    {150, kDarkGrey, 0.0f, 0.34f}, {150, kWhite, 0.34f, 0.0f}, {130, kWhite, 2.75f, 3.53f},
+    {130, kWhite, 5.89f, 0.39f},   {100, kWhite, 2.62f, 3.66f}, {100, kWhite, 5.76f, 0.52f},
+    {60, kWhite, 2.17f, 4.1f},     {60, kWhite, 5.29f, 0.94f},
 };
 
 struct Segment {
@@ -38,10 +39,11 @@ struct Fill {
 };
 
 constexpr Fill kFills[] = {
-    {320, 100, 13}, {320, 300, 13}, {180, 210, 12}, {210, 190, 6}, {400, 190, 12}, {420, 210, 6},
+    {320, 100, kLightMagenta}, {320, 300, kLightMagenta}, {180, 210, kLightRed},
+    {210, 190, kBrown},        {400, 190, kLightRed},     {420, 210, kBrown},
 };
 
-constexpr int kOutline = 15;
+constexpr int kOutline = kWhite;
 
 }  // namespace
 
@@ -49,10 +51,11 @@ void LogoDrawing(Run& run) {
   GraphicsSurface& gfx = run.gfx;
   gfx.SetDisplayMode(DisplayMode::Graphics);
   // Black out the outline and the brown-to-be fill colour, then each stripe
-  // colour as its stripe is drawn: only colours 6 and 8 show while drawing.
-  gfx.SetPalette(15, 0);
-  gfx.SetPalette(13, 0);
-  for (int k = 1; k <= 12; ++k) {
+  // colour (blue to light red) as its stripe is drawn: only brown and dark
+  // grey show while drawing.
+  gfx.SetPalette(kOutline, 0);
+  gfx.SetPalette(kLightMagenta, 0);
+  for (int k = kBlue; k <= kLightRed; ++k) {
     gfx.SetPalette(k, 0);
     const auto left = static_cast<float>(4 * k + 267);
     gfx.DrawLine(At(left, 150), At(left + 4, 250), k, kSolid, LineKind::FilledBox);
@@ -63,8 +66,8 @@ void LogoDrawing(Run& run) {
   // The centre line keeps the last fill on its right, so the stripes to its
   // left stay; then it takes the fill's colour.
   gfx.DrawLine(At(320, 233), At(320, 168), kOutline);
-  gfx.FillArea(At(370, 210), 12, kOutline);
-  gfx.DrawLine(At(320, 233), At(320, 168), 12);
+  gfx.FillArea(At(370, 210), kLightRed, kOutline);
+  gfx.DrawLine(At(320, 233), At(320, 168), kLightRed);
   // The colour numbers are kept, not the palette.
   run.logo = gfx.SaveImage(At(170, 50), At(470, 350));
   gfx.SetDisplayMode(DisplayMode::Text);

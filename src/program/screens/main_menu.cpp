@@ -39,21 +39,21 @@ float MainMenu(Run& run) {
   const MirrorSetup& s = run.setup;
 
   text.ClearScreen();
-  text.SetColour(11);
+  text.SetColour(kLightCyan);
   PrintCentred(text, 3, "Mainmenu");
-  text.SetColour(10);
+  text.SetColour(kLightGreen);
   for (int i = 0; i < 5; ++i) PrintCentred(text, static_cast<float>(5 + i), kChoices[i]);
-  text.SetColour(11);
+  text.SetColour(kLightCyan);
   PrintCentred(text, 13, "(Type corresponding #)");
   run.gfx.RunTurtle("B  m100,10 c 10 nr 430 d 170 r430 u170  ");
   text.LineEnd();
 
-  text.SetColour(14);
+  text.SetColour(kYellow);
   text.Locate(19, 32);
   text.PrintText(" GENERAL DATA ", true);
   text.LineEnd();
 
-  text.SetColour(7);
+  text.SetColour(kLightGrey);
   text.PrintFormatted(kIndent + " Mirror Diameter ......... #####", s.D, true);
   text.PrintFormatted(kIndent + " Focal length ............ #####", s.F, true);
   text.PrintFormatted(kIndent + " Curvature radius ........ #####", s.R, true);
@@ -62,13 +62,13 @@ float MainMenu(Run& run) {
   text.PrintFormatted(kIndent + " Number of zones ..........   ##", s.N, true);
   run.gfx.RunTurtle("B m100,275 c10 Nr430 d170 r430 u170");
 
-  text.SetColour(12);
+  text.SetColour(kLightRed);
   for (;;) {
     const int value = KeyValue(text.WaitKey());
     if (value >= 1 && value <= 5) return static_cast<float>(value);
     // The message stays until the menu is redrawn; every wrong key repeats it.
     PrintCentred(text, 17, "(Between 1 and 5)");
-    run.gfx.Tone(500, 4);
+    run.speaker.Tone(500, 4);
   }
 }
 

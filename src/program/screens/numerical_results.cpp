@@ -7,9 +7,9 @@ namespace foucault {
 
 namespace {
 
-constexpr int kFrameColour = 10;
-constexpr int kHeaderColour = 14;
-constexpr int kValueColour = 7;
+constexpr int kFrameColour = kLightGreen;
+constexpr int kHeaderColour = kYellow;
+constexpr int kValueColour = kLightGrey;
 constexpr std::string_view kValueFormat = "###.###";
 
 // The table has two bands of six columns, one above the other, so that all

@@ -14,26 +14,26 @@ struct TitleLine {
 // Printed from wherever the cursor stands on the screen the program was
 // started on: nothing is cleared, so earlier content scrolls up.
 constexpr TitleLine kTitleLines[] = {
-    {10, ""},
-    {10, ""},
-    {10, "          P R O G R A M "},
-    {10, ""},
-    {7, "          for the testing, in the figuring phase or at finished work,"},
-    {7, "          of concave objectiv-mirrors"},
-    {7, "          - spherical, elliptical, parabolic and hyperbolic -"},
-    {7, "          with the Foucault-method."},
-    {7, ""},
-    {7, "          This program must be used with Foucault-testers "},
-    {7, "          whose star is bound to the cutting knife"},
-    {7, "          and with Couder-screens with no more than 10 zones."},
-    {7, ""},
-    {7, "          It indicates the precision of the mirror on the glass surface"},
-    {7, "          and on the wavefront for lamda=5600 \x8F."},
-    {7, ""},
-    {7, "          Minimal value on glass surface is lamda/8,"},
-    {7, "          corresponding on wavefront to lamda/4."},
-    {7, ""},
-    {7, ""},
+    {kLightGreen, ""},
+    {kLightGreen, ""},
+    {kLightGreen, "          P R O G R A M "},
+    {kLightGreen, ""},
+    {kLightGrey, "          for the testing, in the figuring phase or at finished work,"},
+    {kLightGrey, "          of concave objectiv-mirrors"},
+    {kLightGrey, "          - spherical, elliptical, parabolic and hyperbolic -"},
+    {kLightGrey, "          with the Foucault-method."},
+    {kLightGrey, ""},
+    {kLightGrey, "          This program must be used with Foucault-testers "},
+    {kLightGrey, "          whose star is bound to the cutting knife"},
+    {kLightGrey, "          and with Couder-screens with no more than 10 zones."},
+    {kLightGrey, ""},
+    {kLightGrey, "          It indicates the precision of the mirror on the glass surface"},
+    {kLightGrey, "          and on the wavefront for lamda=5600 \x8F."},
+    {kLightGrey, ""},
+    {kLightGrey, "          Minimal value on glass surface is lamda/8,"},
+    {kLightGrey, "          corresponding on wavefront to lamda/4."},
+    {kLightGrey, ""},
+    {kLightGrey, ""},
 };
 
 // The credit lines start with seven blanks; their columns put the words at
@@ -49,7 +49,7 @@ void TitleScreen(Run& run) {
     text.SetColour(line.colour);
     text.PrintText(line.text, true);
   }
-  text.SetColour(14);
+  text.SetColour(kYellow);
   text.Tab(13);
   text.PrintText(kFirstCredit, true);
   text.Tab(18);
