@@ -19,13 +19,6 @@ Wide RoundHalfEven(Wide x) {
 
 Wide Floor(Wide x) { return std::floor(x); }
 
-int GuardedInt(Wide x, int lo, int hi) {
-  if (std::isnan(x)) return lo;
-  if (x <= static_cast<Wide>(lo)) return lo;
-  if (x >= static_cast<Wide>(hi)) return hi;
-  return static_cast<int>(x);
-}
-
 int RoundToInt(Wide x, int lo, int hi) { return GuardedInt(RoundHalfEven(x), lo, hi); }
 
 Wide Power(Wide base, Wide exponent) {

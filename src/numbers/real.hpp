@@ -44,8 +44,19 @@ Wide RoundHalfEven(Wide x);
 // above x, also for negative x.
 Wide Floor(Wide x);
 
-// Converts a whole-number-valued real to int, clamped to [lo, hi]; NaN gives lo.
-int GuardedInt(Wide x, int lo, int hi);
+// Converts a whole-number-valued real to an integer, clamped to [lo, hi];
+// NaN gives lo. The one conversion of a real to an integer in the program:
+// every other form below and elsewhere goes through it.
+template <typename Whole>
+inline Whole GuardedWhole(Wide x, Whole lo, Whole hi) {
+  static_assert(std::numeric_limits<Whole>::is_integer && std::numeric_limits<Whole>::digits <= 64);
+  if (std::isnan(x)) return lo;
+  if (x <= static_cast<Wide>(lo)) return lo;
+  if (x >= static_cast<Wide>(hi)) return hi;
+  return static_cast<Whole>(x);
+}
+
+inline int GuardedInt(Wide x, int lo, int hi) { return GuardedWhole<int>(x, lo, hi); }
 
 // RoundHalfEven, then GuardedInt.
 int RoundToInt(Wide x, int lo, int hi);

@@ -1,6 +1,7 @@
 #include "pc/speaker.hpp"
 
 #include <cmath>
+#include <limits>
 
 #include "numbers/real.hpp"
 
@@ -17,7 +18,9 @@ Speaker::Speaker(const ScreenState& screen, Backend& backend) : screen_(screen),
 void Speaker::Tone(float hz, float ticks) {
   if (!std::isfinite(hz) || !std::isfinite(ticks) || ticks <= 0) return;
   const Wide held = std::fmin(Wide{ticks}, kMaxTicks);
-  const auto micros = static_cast<std::uint64_t>(std::llround(held / kTicksPerSecond * 1'000'000));
+  // Half a microsecond away from zero, as the speaker has always rounded it.
+  const auto micros = GuardedWhole<std::uint64_t>(std::round(held / kTicksPerSecond * 1'000'000), 0,
+                                                  std::numeric_limits<std::uint64_t>::max());
 
   // The speaker plays one tone at a time: this one waits for the last.
   if (backend_.NowMicros() < tone_end_micros_) backend_.SleepUntil(tone_end_micros_, screen_);

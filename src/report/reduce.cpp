@@ -9,7 +9,7 @@
 namespace foucault {
 
 ReducedTest ReduceTest(const TestInput& test) {
-  if (test.zones < 2 || test.zones > static_cast<int>(kMaxZones))
+  if (test.zones < 2 || test.zones > kMaxZones)
     throw std::invalid_argument("a test has 2 to 10 zones, not " + std::to_string(test.zones));
   const auto n = static_cast<std::size_t>(test.zones);
   if (test.radii.size() != n || test.readings.size() != n)

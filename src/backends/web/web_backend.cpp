@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
+#include "numbers/real.hpp"
 #include "pc/font.hpp"
 #include "snapshot/snapshot.hpp"
 
@@ -71,7 +74,7 @@ class WebBackend : public Backend {
 
   std::uint64_t NowMicros() override {
     const double millis = emscripten_get_now();  // since the page was loaded
-    return millis > 0 ? static_cast<std::uint64_t>(millis * 1000.0) : 0;
+    return GuardedWhole<std::uint64_t>(std::floor(millis * 1000.0), 0, std::numeric_limits<std::uint64_t>::max());
   }
 
   void SleepUntil(std::uint64_t micros, const ScreenState& screen) override {

@@ -35,8 +35,13 @@ constexpr Angle kPi = std::numbers::pi;
 // The single-precision 2 pi lies this close to the true one.
 constexpr Angle kTurnSlack = 1e-6;
 
+// A whole-number-valued real as a pixel offset or count.
+long long Whole(Wide v) {
+  return GuardedWhole<long long>(v, std::numeric_limits<long long>::min(), std::numeric_limits<long long>::max());
+}
+
 // Every value rounded here lies within a few million of 0.
-long long NearestUp(Wide v) { return static_cast<long long>(raster::FloorSmall(v + 0.5L)); }
+long long NearestUp(Wide v) { return Whole(raster::FloorSmall(v + 0.5L)); }
 
 // NearestUp(r * sqrt(1 - (v / w)^2)) for 0 <= v <= w, worked out in double
 // precision where that is sure to give the same pixel as the wide
@@ -53,7 +58,7 @@ std::optional<long long> QuickNearestUp(long long r, long long v, long long w) {
   const double whole = std::floor(value);
   const double margin = 2e-14 * (static_cast<double>(r) + 1);
   if (value - whole <= margin || whole + 1 - value <= margin) return std::nullopt;
-  return static_cast<long long>(whole);
+  return Whole(whole);
 }
 
 // NearestUp(r * sqrt(1 - (v / w)^2)), first in double precision, then, near
@@ -198,8 +203,8 @@ void QuarterOutlineWalked(long long rx, long long ry, const Visible& cols_shown,
   auto steep_x = [&](long long y) { return steep_walk.At(y); };
   auto flat_y = [&](long long x) { return flat_walk.At(x); };
   const Wide diagonal = std::sqrt(a * a + b * b);
-  const long long rows = static_cast<long long>(raster::FloorSmall(b * b / diagonal));  // steep part: rows 0..rows
-  const long long cols = static_cast<long long>(raster::FloorSmall(a * a / diagonal));  // flat part: columns 0..cols
+  const long long rows = Whole(raster::FloorSmall(b * b / diagonal));  // steep part: rows 0..rows
+  const long long cols = Whole(raster::FloorSmall(a * a / diagonal));  // flat part: columns 0..cols
 
   rows_shown.ForEach(0, rows, [&](long long y) {
     visit(
@@ -264,11 +269,11 @@ class NearAngles {
       // One row or column more on each side than the sine or cosine says,
       // so that rounding there cannot matter.
       const Angle low = std::max(m - within, -half_pi), high = std::min(m + within, half_pi);
-      steep_.push_back({static_cast<long long>(std::floor(static_cast<Angle>(ry) * std::sin(low))) - 1,
-                        static_cast<long long>(std::ceil(static_cast<Angle>(ry) * std::sin(high))) + 1});
+      steep_.push_back({Whole(std::floor(static_cast<Angle>(ry) * std::sin(low))) - 1,
+                        Whole(std::ceil(static_cast<Angle>(ry) * std::sin(high))) + 1});
       const Angle flat_low = std::max(m - within, Angle{0}), flat_high = std::min(m + within, kPi);
-      flat_.push_back({static_cast<long long>(std::floor(static_cast<Angle>(rx) * std::cos(flat_high))) - 1,
-                       static_cast<long long>(std::ceil(static_cast<Angle>(rx) * std::cos(flat_low))) + 1});
+      flat_.push_back({Whole(std::floor(static_cast<Angle>(rx) * std::cos(flat_high))) - 1,
+                       Whole(std::ceil(static_cast<Angle>(rx) * std::cos(flat_low))) + 1});
     }
   }
 

@@ -10,14 +10,10 @@ namespace {
 constexpr Wide kXSpan = 639;  // pixel columns 0..639
 constexpr Wide kYSpan = 479;  // pixel rows 0..479, whatever the mode shows
 
-// RoundToInt(v, -kCoordLimit, kCoordLimit), done cheaply: NaN and anything
-// beyond the limits is held at them first.
-int ToPixel(Wide v) {
-  constexpr Wide kLimit = raster::kCoordLimit;
-  if (!(v > -kLimit)) return -raster::kCoordLimit;
-  if (!(v < kLimit)) return raster::kCoordLimit;
-  return static_cast<int>(raster::RoundHalfEvenSmall(v));
-}
+// RoundToInt(v, -kCoordLimit, kCoordLimit), done cheaply: the hardware's
+// rounding to even, then the guarded conversion (which holds NaN and
+// anything beyond the limits at them).
+int ToPixel(Wide v) { return GuardedInt(raster::RoundHalfEvenSmall(v), -raster::kCoordLimit, raster::kCoordLimit); }
 }  // namespace
 
 PixelPoint WindowToPixel(const Window& window, float x, float y) {

@@ -33,7 +33,7 @@ void ParametersDecoration(Run& run) {
 
 void ReadingsDecoration(Run& run) {
   GraphicsSurface& gfx = run.gfx;
-  gfx.SetPalette(kBlue, Grey(static_cast<int>(Floor(2.52f))));
+  gfx.SetPalette(kBlue, Grey(GuardedInt(Floor(2.52f), 0, 63)));
   gfx.SetPalette(kLightMagenta, 18 + 256 * 9);  // dark brown
   // A ramp of greys over the stripes' attributes 2..12. The level is the
   // floor of the single k times the single 8.4, unrounded: 2.5 and 5 give

@@ -68,8 +68,7 @@ std::uint64_t UniformSteps(float value, float next, Wide increment) {
   const Wide neighbour_step = static_cast<Wide>(StepSum(neighbour, increment)) - static_cast<Wide>(neighbour);
   if (neighbour_step != d && std::fmod(step / u, Wide{2}) != 0) return 1;
   const Wide runs = std::floor(room / step) + 1;
-  constexpr Wide kMost = static_cast<Wide>(std::uint64_t{1} << 62);
-  return runs >= kMost ? std::uint64_t{1} << 62 : static_cast<std::uint64_t>(runs);
+  return GuardedWhole<std::uint64_t>(runs, 1, std::uint64_t{1} << 62);
 }
 
 }  // namespace
@@ -93,7 +92,7 @@ SumWalk WalkSum(float value, Wide increment, std::uint64_t max_steps, std::optio
       auto result = [&](Wide k) { return start + k * d; };
       while (fit > 1 && !(result(fit) < *below)) fit -= 1;
       while (fit < static_cast<Wide>(run) && result(fit + 1) < *below) fit += 1;
-      run = static_cast<std::uint64_t>(fit);
+      run = GuardedWhole<std::uint64_t>(fit, 1, run);
     }
     // Within the run the sum stays on the binade's grid, so this is exact.
     walk.value = run == 1 ? next : Store(static_cast<Wide>(walk.value) + static_cast<Wide>(run) * d);
