@@ -34,7 +34,10 @@ LogRecord Test(int i) {
 
 std::string LogText(int tests) {
   std::string text = "# 10 inch f/5.8\n";
-  for (int i = 0; i < tests; ++i) text += "\n" + ComposeRecord(Test(i)).text;
+  for (int i = 0; i < tests; ++i) {
+    text += '\n';
+    text += ComposeRecord(Test(i)).text;
+  }
   return text;
 }
 

@@ -79,15 +79,19 @@ Decimal ShortestDigits(float magnitude) {
 std::string ShortestText(float x) {
   if (std::isnan(x)) return std::signbit(x) ? "-nan" : "nan";
   const std::string sign = std::signbit(x) ? "-" : "";
-  if (std::isinf(x)) return sign + "inf";
-  if (x == 0) return sign + "0";
+  std::string text = sign;
+  if (std::isinf(x)) return text + "inf";
+  if (x == 0) return text + "0";
 
   const float magnitude = std::fabs(x);
   const Decimal d = ShortestDigits(magnitude);
   const std::string digits = std::to_string(d.m);
 
   std::string scientific = digits.substr(0, 1);
-  if (d.digits > 1) scientific += "." + digits.substr(1);
+  if (d.digits > 1) {
+    scientific += '.';
+    scientific += digits.substr(1);
+  }
   char exponent[16];
   std::snprintf(exponent, sizeof exponent, "e%c%02d", d.exponent < 0 ? '-' : '+', std::abs(d.exponent));
   scientific += exponent;
@@ -101,11 +105,15 @@ std::string ShortestText(float x) {
     fixed = buf;
   } else if (d.exponent >= 0) {
     const auto whole = static_cast<std::size_t>(d.exponent) + 1;
-    fixed = digits.substr(0, whole) + "." + digits.substr(whole);
+    fixed = digits.substr(0, whole);
+    fixed += '.';
+    fixed += digits.substr(whole);
   } else {
-    fixed = "0." + std::string(static_cast<std::size_t>(-d.exponent - 1), '0') + digits;
+    fixed = "0.";
+    fixed.append(static_cast<std::size_t>(-d.exponent - 1), '0');
+    fixed += digits;
   }
-  return sign + (fixed.size() <= scientific.size() ? fixed : scientific);
+  return text + (fixed.size() <= scientific.size() ? fixed : scientific);
 }
 
 std::string LogNumberText(float x) {
