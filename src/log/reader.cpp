@@ -1,9 +1,10 @@
 #include "log/reader.hpp"
 
-#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -23,6 +24,13 @@ struct Problem {
   int line = 0;
   std::string what;
 };
+
+// The bits of a single (the web build's library has no std::bit_cast).
+std::uint32_t Bits(float x) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  return bits;
+}
 
 int LineOf(const toml::node& node) { return static_cast<int>(node.source().begin.line); }
 
@@ -151,15 +159,15 @@ class RecordReader {
     if (!List("radii", r.radii, r.zones)) return problem_;
     for (int i = 1; i <= r.zones; ++i) {
       const float radius = r.radii[static_cast<std::size_t>(i - 1)];
-      if (std::bit_cast<std::uint32_t>(RadiusFromEntry(radius, r.diameter, static_cast<float>(r.zones), i)) !=
-          std::bit_cast<std::uint32_t>(radius))
+      if (Bits(RadiusFromEntry(radius, r.diameter, static_cast<float>(r.zones), i)) !=
+          Bits(radius))
         return Problem{LineOf(*table_.get("radii")->as_array()->get(static_cast<std::size_t>(i - 1))),
                        "value " + std::to_string(i) + " of radii is 0, which the screens take as an empty entry"};
     }
     if (!List("readings", r.readings, r.zones)) return problem_;
 
     if (!Real("scale", r.scale)) return problem_;
-    if (std::bit_cast<std::uint32_t>(ScaleFromEntry(r.scale, 0)) != std::bit_cast<std::uint32_t>(r.scale))
+    if (Bits(ScaleFromEntry(r.scale, 0)) != Bits(r.scale))
       return Problem{LineOf(*table_.get("scale")), "scale is 0, which the screens take as an empty entry"};
 
     if (!Text("version", r.version, true)) return problem_;
@@ -341,7 +349,7 @@ Reading ReadText(std::string_view text, bool ends_file) {
   return Reading{{}, Problem{broken, "not TOML: " + description}};
 }
 
-bool SameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+bool SameBits(float a, float b) { return Bits(a) == Bits(b); }
 
 bool SameBits(const std::vector<float>& a, const std::vector<float>& b) {
   if (a.size() != b.size()) return false;
