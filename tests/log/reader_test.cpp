@@ -46,6 +46,9 @@ TEST(ReadLog, RefusesEveryBadFileWithOneLine) {
       {"NotText", "\x89PNG\r\n\x1a\n", "mirror.foucault:1: not TOML: {toml}"},
       {"BrokenTomlInAnEarlierTest", TestText({{"diameter", "200.0.0"}}) + "\n" + good,
        "mirror.foucault:3: not TOML: {toml}"},
+      // Letters outside a string, as a user may type a unit after a value.
+      {"LetterAfterAValue", TestText({{"diameter", "200 µm"}}) + "\n" + good, "mirror.foucault:3: not TOML: {toml}"},
+      {"GreekLetterAlone", "β = -1\n", "mirror.foucault:1: not TOML: {toml}"},
       {"OtherToml", "[server]\nport = 80\n",
        "mirror.foucault:1: there is no [[test]] table: this is not a test log"},
       {"TestNotATable", "test = 5\n", "mirror.foucault:1: test is not a list of [[test]] tables"},
