@@ -63,6 +63,8 @@ std::string LogFile::Append(const LogRecord& record) {
   const Lock lock(fd_, LOCK_EX);
   struct stat st {};
   if (fstat(fd_, &st) != 0) return LogMessage(path_, 0, "the test was not logged: " + Reason(errno));
+  // A file deleted while the program runs would take the test with it.
+  if (st.st_nlink == 0) return LogMessage(path_, 0, "the test was not logged: the file was deleted");
   const off_t before = st.st_size;
 
   std::string bytes;

@@ -59,7 +59,8 @@ class Source {
       // A column starts at every byte that does not continue a UTF-8 sequence.
       if (at < line_end && (static_cast<unsigned char>(text_[at]) & 0xC0) == 0x80) continue;
       if (column == region.begin.column) begin = at;
-      if (column == region.end.column) return begin == std::string_view::npos ? std::string_view{} : text_.substr(begin, at - begin);
+      if (column == region.end.column)
+        return begin == std::string_view::npos ? std::string_view{} : text_.substr(begin, at - begin);
       ++column;
     }
     return {};
@@ -159,8 +160,7 @@ class RecordReader {
     if (!List("radii", r.radii, r.zones)) return problem_;
     for (int i = 1; i <= r.zones; ++i) {
       const float radius = r.radii[static_cast<std::size_t>(i - 1)];
-      if (Bits(RadiusFromEntry(radius, r.diameter, static_cast<float>(r.zones), i)) !=
-          Bits(radius))
+      if (Bits(RadiusFromEntry(radius, r.diameter, static_cast<float>(r.zones), i)) != Bits(radius))
         return Problem{LineOf(*table_.get("radii")->as_array()->get(static_cast<std::size_t>(i - 1))),
                        "value " + std::to_string(i) + " of radii is 0, which the screens take as an empty entry"};
     }

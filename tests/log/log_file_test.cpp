@@ -33,17 +33,10 @@ void Write(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
+// The example record with another last reading.
 LogRecord Record(float reading) {
-  LogRecord r;
-  r.time = "2026-12-31T10:15:00Z";
-  r.diameter = 200.0f;
-  r.focal_length = 1200.0f;
-  r.conic = -1.0f;
-  r.zones = 4;
-  r.radii = {40.0f, 65.0f, 85.0f, 100.0f};
-  r.readings = {0.0f, 0.9f, 1.95f, reading};
-  r.scale = 1.0f;
-  r.version = "1.0.0";
+  LogRecord r = testing::ExampleRecord();
+  r.readings.back() = reading;
   return r;
 }
 
@@ -79,12 +72,19 @@ TEST_F(LogFileTest, AFileThatCannotBeWrittenIsRefusedAtOnce) {
     std::string path;
     std::string error;
   };
-  const std::vector<Case> cases = {
+  std::vector<Case> cases = {
       {Path("no/such/folder.foucault"),
        Path("no/such/folder.foucault") + ": cannot be opened or created for writing: " + std::strerror(ENOENT)},
       {dir_.string(), dir_.string() + ": cannot be opened or created for writing: " + std::strerror(EISDIR)},
       {Path("pipe"), Path("pipe") + ": is not a regular file"},
   };
+  // Permissions do not stop the superuser.
+  if (geteuid() != 0) {
+    Write(Path("read-only.foucault"), "");
+    fs::permissions(Path("read-only.foucault"), fs::perms::owner_read);
+    cases.push_back({Path("read-only.foucault"),
+                     Path("read-only.foucault") + ": cannot be opened or created for writing: " + std::strerror(EACCES)});
+  }
   for (const Case& c : cases) {
     const LogOpening opening = OpenLog(c.path);
     EXPECT_EQ(opening.error, c.error);
@@ -138,6 +138,13 @@ TEST_F(LogFileTest, ARecordTheScreensWouldRefuseIsNotWritten) {
   EXPECT_EQ(opening.file->Append(r),
             Path() + ": the test was not logged: value 2 of radii is 0, which the screens take as an empty entry");
   EXPECT_EQ(fs::file_size(Path()), 0u);
+}
+
+TEST_F(LogFileTest, ALogDeletedWhileTheProgramRunsIsReported) {
+  LogOpening opening = OpenLog(Path());
+  ASSERT_TRUE(opening.ok()) << opening.error;
+  fs::remove(Path());
+  EXPECT_EQ(opening.file->Append(Record(3.1f)), Path() + ": the test was not logged: the file was deleted");
 }
 
 // A file size limit stands for a full disk: the write stops short (or fails)

@@ -1,11 +1,13 @@
 #pragma once
 // Log texts for the log's tests: a good record written line by line, with
-// any key changed or left out.
+// any key changed or left out, and the same record as the program makes it.
 #include <map>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "log/record.hpp"
 
 namespace foucault::testing {
 
@@ -32,6 +34,21 @@ inline std::string TestText(const std::map<std::string, std::optional<std::strin
       text += key + " = " + *change->second + "\n";
   }
   return text;
+}
+
+// The same test as a record: the example of the log's format.
+inline LogRecord ExampleRecord() {
+  LogRecord r;
+  r.time = "2026-12-31T10:15:00Z";
+  r.diameter = 200.0f;
+  r.focal_length = 1200.0f;
+  r.conic = -1.0f;
+  r.zones = 4;
+  r.radii = {40.0f, 65.0f, 85.0f, 100.0f};
+  r.readings = {0.0f, 0.9f, 1.95f, 3.1f};
+  r.scale = 1.0f;
+  r.version = "1.0.0";
+  return r;
 }
 
 }  // namespace foucault::testing

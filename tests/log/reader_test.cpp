@@ -18,6 +18,7 @@
 namespace foucault {
 namespace {
 
+using testing::ExampleRecord;
 using testing::TestText;
 
 constexpr const char* kFile = "mirror.foucault";
@@ -279,20 +280,6 @@ TEST(ReadLog, NotesTimesAndOtherKeys) {
   EXPECT_EQ(r.readings, (std::vector<float>{0.0f, 0.9f, 1.95f, 3.1f}));
 }
 
-LogRecord ExampleRecord() {
-  LogRecord r;
-  r.time = "2026-12-31T10:15:00Z";
-  r.diameter = 200.0f;
-  r.focal_length = 1200.0f;
-  r.conic = -1.0f;
-  r.zones = 4;
-  r.radii = {40.0f, 65.0f, 85.0f, 100.0f};
-  r.readings = {0.0f, 0.9f, 1.95f, 3.1f};
-  r.scale = 1.0f;
-  r.version = "1.0.0";
-  return r;
-}
-
 TEST(ComposeRecord, WritesTheKeysInOrderInTheirShortestForms) {
   const ComposedRecord composed = ComposeRecord(ExampleRecord());
   EXPECT_EQ(composed.error, "");
@@ -397,6 +384,31 @@ TEST(ComposeRecord, RoundTripsEverySingle) {
     EXPECT_EQ(Bits(b.scale), Bits(r.scale));
     EXPECT_EQ(b.note, r.note);
   }
+}
+
+// The record of a run holds what the screens stored, zones 1..N of the
+// radius and reading columns alone.
+TEST(RecordOfRun, TakesTheEnteredValues) {
+  MirrorSetup setup;
+  setup.D = 150.0f;
+  setup.F = 1125.5f;
+  setup.b = -1.25f;
+  setup.N = 3.0f;
+  setup.Y = -2.0f;
+  setup.R = 2251.0f;
+  ZoneTable zones;
+  for (int i = 1; i <= 4; ++i)
+    for (int column = 1; column <= kTableColumns; ++column) zones(i, column) = static_cast<float>(100 * i + column);
+  const LogRecord r = RecordOfRun(setup, zones, "2026-12-31T10:15:00Z", "1.0.0");
+  EXPECT_EQ(r.diameter, 150.0f);
+  EXPECT_EQ(r.focal_length, 1125.5f);
+  EXPECT_EQ(r.conic, -1.25f);
+  EXPECT_EQ(r.zones, 3);
+  EXPECT_EQ(r.radii, (std::vector<float>{101.0f, 201.0f, 301.0f}));
+  EXPECT_EQ(r.readings, (std::vector<float>{106.0f, 206.0f, 306.0f}));
+  EXPECT_EQ(r.scale, -2.0f);
+  EXPECT_EQ(r.time, "2026-12-31T10:15:00Z");
+  EXPECT_EQ(r.version, "1.0.0");
 }
 
 TEST(UtcTimeText, IsTheTomlOffsetDateTimeInUtc) {
