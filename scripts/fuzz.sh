@@ -8,7 +8,8 @@
 # It is built by the fuzz preset of CMakePresets.json, in build-fuzz/.
 # Findings are written to fuzz/findings/ (not kept in git); copy each into
 # fuzz/regressions/ once it is fixed, where the tests replay it. Exits 1 when
-# the run found something.
+# the run found something. A second, shorter run fuzzes the log reader; its
+# findings go to fuzz/findings/log/, and once fixed to fuzz/log_regressions/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/packages.sh
@@ -69,6 +70,18 @@ awk -v root="$root/" '
   }
   END { for (f in funcs) printf "  %-36s %3d functions, %5d of %5d edges\n", f, funcs[f], hit[f], all[f] }
 ' "$dir/coverage.txt" | sort
+
+log_seconds=$((seconds / 4 + 1))
+mkdir -p "$dir/log_corpus" "$findings/log"
+cp -n fuzz/log_seeds/* fuzz/log_regressions/* "$dir/log_corpus"/ 2>/dev/null || true
+set +e
+(cd "$dir" && ./foucault_log_fuzz "$dir/log_corpus" -dict="$root/fuzz/log.dict" -max_total_time="$log_seconds" \
+  -timeout=10 -rss_limit_mb=2048 -max_len=8192 -artifact_prefix="$findings/log/" -print_final_stats=1) >"$dir/log_fuzz.log" 2>&1
+log_status=$?
+set -e
+grep -hE "^#[0-9]+.*DONE|ERROR|SUMMARY|log reader:" "$dir/log_fuzz.log" || true
+echo "fuzz: the log reader ran ${log_seconds} s, $(awk '/^stat::number_of_executed_units:/ { print $2 }' "$dir/log_fuzz.log") executions"
+((status == 0)) && status=$log_status
 
 new=$(comm -13 <(echo "$before") <(artifacts) | sed '/^$/d')
 if [ -n "$new" ]; then

@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "log/log_file.hpp"
+#include "log/reader.hpp"
+#include "log_text.hpp"
+
+namespace foucault {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Contents(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void Write(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// The example record with another last reading.
+LogRecord Record(float reading) {
+  LogRecord r = testing::ExampleRecord();
+  r.readings.back() = reading;
+  return r;
+}
+
+class LogFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("foucault-log-" + std::to_string(getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string Path(const char* name = "mirror.foucault") const { return (dir_ / name).string(); }
+
+  fs::path dir_;
+};
+
+TEST_F(LogFileTest, AMissingFileIsCreatedEmpty) {
+  LogOpening opening = OpenLog(Path());
+  ASSERT_TRUE(opening.ok()) << opening.error;
+  EXPECT_TRUE(opening.records.empty());
+  ASSERT_TRUE(fs::exists(Path()));
+  EXPECT_EQ(fs::file_size(Path()), 0u);
+
+  EXPECT_EQ(opening.file->Append(Record(3.1f)), "");
+  EXPECT_EQ(Contents(Path()), RecordText(Record(3.1f)));
+}
+
+TEST_F(LogFileTest, AFileThatCannotBeWrittenIsRefusedAtOnce) {
+  mkfifo(Path("pipe").c_str(), 0600);
+  struct Case {
+    std::string path;
+    std::string error;
+  };
+  std::vector<Case> cases = {
+      {Path("no/such/folder.foucault"),
+       Path("no/such/folder.foucault") + ": cannot be opened or created for writing: " + std::strerror(ENOENT)},
+      {dir_.string(), dir_.string() + ": cannot be opened or created for writing: " + std::strerror(EISDIR)},
+      {Path("pipe"), Path("pipe") + ": is not a regular file"},
+  };
+  // Permissions do not stop the superuser.
+  if (geteuid() != 0) {
+    Write(Path("read-only.foucault"), "");
+    fs::permissions(Path("read-only.foucault"), fs::perms::owner_read);
+    cases.push_back({Path("read-only.foucault"),
+                     Path("read-only.foucault") + ": cannot be opened or created for writing: " + std::strerror(EACCES)});
+  }
+  for (const Case& c : cases) {
+    const LogOpening opening = OpenLog(c.path);
+    EXPECT_EQ(opening.error, c.error);
+    EXPECT_FALSE(opening.file.has_value());
+  }
+}
+
+TEST_F(LogFileTest, ABadFileIsRefusedAndLeftAsItWas) {
+  const std::string text = testing::TestText({{"diameter", "20.0"}});
+  Write(Path(), text);
+  const auto written = fs::last_write_time(Path());
+  const LogOpening opening = OpenLog(Path());
+  EXPECT_EQ(opening.error, Path() + ":3: diameter 20 is outside 50 to 1000 mm");
+  EXPECT_FALSE(opening.file.has_value());
+  EXPECT_EQ(Contents(Path()), text);
+  EXPECT_EQ(fs::last_write_time(Path()), written);
+}
+
+// Whatever a user added by hand stays byte for byte, and no record joins a
+// line that has no line end.
+TEST_F(LogFileTest, AppendingKeepsEveryByteAlreadyThere) {
+  const std::vector<std::string> starts = {
+      "# 200 mm f/6, Pyrex\n",
+      "# 200 mm f/6, Pyrex",
+      testing::TestText({{"scale", "1.0\nnote = \"after 20 min of W strokes\""}}) + "# then a long session",
+      testing::TestText() + "\n\n\n",
+  };
+  for (const std::string& start : starts) {
+    Write(Path(), start);
+    LogOpening opening = OpenLog(Path());
+    ASSERT_TRUE(opening.ok()) << opening.error;
+    ASSERT_EQ(opening.file->Append(Record(3.25f)), "");
+    ASSERT_EQ(opening.file->Append(Record(3.5f)), "");
+    const std::string after = Contents(Path());
+    const std::string end_of_line = start.back() == '\n' ? "" : "\n";
+    EXPECT_EQ(after, start + end_of_line + "\n" + RecordText(Record(3.25f)) + "\n" + RecordText(Record(3.5f)));
+
+    const LogReading reading = ReadLog(after, Path());
+    ASSERT_TRUE(reading.ok()) << reading.error;
+    ASSERT_GE(reading.records.size(), 2u);
+    EXPECT_EQ(reading.records[reading.records.size() - 2].readings[3], 3.25f);
+    EXPECT_EQ(reading.records.back().readings[3], 3.5f);
+  }
+}
+
+TEST_F(LogFileTest, ARecordTheScreensWouldRefuseIsNotWritten) {
+  LogOpening opening = OpenLog(Path());
+  ASSERT_TRUE(opening.ok()) << opening.error;
+  LogRecord r = Record(3.1f);
+  r.radii[1] = 0.0f;
+  EXPECT_EQ(opening.file->Append(r),
+            Path() + ": the test was not logged: value 2 of radii is 0, which the screens take as an empty entry");
+  EXPECT_EQ(fs::file_size(Path()), 0u);
+}
+
+TEST_F(LogFileTest, ALogDeletedWhileTheProgramRunsIsReported) {
+  LogOpening opening = OpenLog(Path());
+  ASSERT_TRUE(opening.ok()) << opening.error;
+  fs::remove(Path());
+  EXPECT_EQ(opening.file->Append(Record(3.1f)), Path() + ": the test was not logged: the file was deleted");
+}
+
+// A file size limit stands for a full disk: the write stops short (or fails)
+// and is taken back, the program goes on, and the next append, once there is
+// room again, is whole.
+TEST_F(LogFileTest, AShortWriteIsUndone) {
+  const std::string start = "# limits\n" + RecordText(Record(1.0f));
+  const std::size_t record_bytes = 1 + RecordText(Record(2.0f)).size();
+  struct Case {
+    rlim_t room;  // bytes the limit leaves beyond the file
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {10, ": the test was not logged: only 10 of " + std::to_string(record_bytes) +
+               " bytes could be written (is the disk full?)"},
+      {0, std::string(": the test was not logged: ") + std::strerror(EFBIG)},
+  };
+  for (const Case& c : cases) {
+    Write(Path(), start);
+    int pipe_ends[2];
+    ASSERT_EQ(pipe(pipe_ends), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(pipe_ends[0]);
+      // Past the limit the kernel sends SIGXFSZ, which would end the process.
+      std::signal(SIGXFSZ, SIG_IGN);
+      LogOpening opening = OpenLog(Path());
+      if (!opening.ok()) _exit(2);
+      rlimit limit{};
+      getrlimit(RLIMIT_FSIZE, &limit);
+      const rlim_t unlimited = limit.rlim_cur;
+      limit.rlim_cur = start.size() + c.room;
+      setrlimit(RLIMIT_FSIZE, &limit);
+      std::string report = opening.file->Append(Record(2.0f));
+      if (fs::file_size(Path()) != start.size()) _exit(3);
+      limit.rlim_cur = unlimited;
+      setrlimit(RLIMIT_FSIZE, &limit);
+      report += "|" + opening.file->Append(Record(3.0f));
+      if (write(pipe_ends[1], report.data(), report.size()) != static_cast<ssize_t>(report.size())) _exit(4);
+      _exit(0);
+    }
+    close(pipe_ends[1]);
+    std::string report;
+    char buffer[512];
+    for (ssize_t n; (n = read(pipe_ends[0], buffer, sizeof buffer)) > 0;) report.append(buffer, static_cast<std::size_t>(n));
+    close(pipe_ends[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "room " << c.room << ": status " << status;
+    EXPECT_EQ(report, Path() + c.error + "|");
+    EXPECT_EQ(Contents(Path()), start + "\n" + RecordText(Record(3.0f)));
+  }
+}
+
+// Two programs appending to one log at once: every record whole, none lost,
+// each program's in the order it wrote them.
+TEST_F(LogFileTest, TwoProgramsAppendingToOneLog) {
+  constexpr int kEach = 1000;
+  ASSERT_TRUE(OpenLog(Path()).ok());
+  std::vector<pid_t> children;
+  for (int program = 1; program <= 2; ++program) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      LogOpening opening = OpenLog(Path());
+      if (!opening.ok()) _exit(2);
+      for (int i = 0; i < kEach; ++i) {
+        LogRecord r = Record(static_cast<float>(i));
+        r.conic = static_cast<float>(program);
+        if (!opening.file->Append(r).empty()) _exit(3);
+      }
+      _exit(0);
+    }
+    children.push_back(child);
+  }
+  for (const pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+
+  const LogReading reading = ReadLog(Contents(Path()), Path());
+  ASSERT_TRUE(reading.ok()) << reading.error;
+  ASSERT_EQ(reading.records.size(), 2u * kEach);
+  int next[3] = {0, 0, 0};
+  for (const LogRecord& r : reading.records) {
+    const int program = r.conic == 1.0f ? 1 : 2;
+    ASSERT_TRUE(r.conic == 1.0f || r.conic == 2.0f);
+    EXPECT_EQ(r.readings[3], static_cast<float>(next[program]++));
+  }
+  EXPECT_EQ(next[1], kEach);
+  EXPECT_EQ(next[2], kEach);
+}
+
+}  // namespace
+}  // namespace foucault

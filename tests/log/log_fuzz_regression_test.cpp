@@ -1,0 +1,47 @@
+// Replays the log fuzzer's seeds and every input it ever found a fault with.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "log_fuzz_check.hpp"
+
+namespace foucault {
+namespace {
+
+std::vector<std::filesystem::path> Inputs(const char* folder) {
+  std::vector<std::filesystem::path> files;
+  const auto dir = std::filesystem::path(FOUCAULT_SOURCE_DIR) / folder;
+  if (std::filesystem::is_directory(dir))
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+      if (entry.is_regular_file()) files.push_back(entry.path());
+  return files;
+}
+
+std::string Bytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST(LogFuzzRegression, EveryKnownInputKeepsTheReadersPromises) {
+  std::vector<std::filesystem::path> files = Inputs("fuzz/log_seeds");
+  ASSERT_FALSE(files.empty());
+  for (const auto& file : Inputs("fuzz/log_regressions")) files.push_back(file);
+  for (const auto& file : files) EXPECT_EQ(fuzzing::BrokenLogPromise(Bytes(file)), "") << file;
+}
+
+// The seeds hold good logs and bad ones, so that the fuzzer starts from both
+// sides of every check; each reads as its name says.
+TEST(LogFuzzRegression, TheSeedsReadAsTheirNamesSay) {
+  for (const auto& file : Inputs("fuzz/log_seeds")) {
+    const LogReading reading = ReadLog(Bytes(file), file.filename().string());
+    const bool bad = file.filename().string().starts_with("bad-");
+    EXPECT_EQ(reading.ok(), !bad) << file << ": " << reading.error;
+  }
+}
+
+}  // namespace
+}  // namespace foucault

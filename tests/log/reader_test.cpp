@@ -1,0 +1,476 @@
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "log/number_form.hpp"
+#include "log/reader.hpp"
+#include "log/record.hpp"
+#include "log/toml.hpp"
+#include "log_text.hpp"
+
+namespace foucault {
+namespace {
+
+using testing::ExampleRecord;
+using testing::TestText;
+
+constexpr const char* kFile = "mirror.foucault";
+
+std::uint32_t Bits(float x) { return std::bit_cast<std::uint32_t>(x); }
+
+// What toml++ itself says of a text that is not TOML: the reader passes its
+// description on.
+std::string TomlDescription(const std::string& text) {
+  toml::parse_result parsed = toml::parse(text);
+  return parsed ? "(it parses)" : std::string(parsed.error().description());
+}
+
+// Every way a file can be refused, with the one line it gets. Records are
+// ten lines long; a second one, after a blank line, starts on line 12.
+// "{toml}" stands for toml++'s own description of the text's first fault.
+TEST(ReadLog, RefusesEveryBadFileWithOneLine) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string message;
+  };
+  const std::string good = TestText();
+  const std::vector<Case> cases = {
+      {"NotToml", "polished 20 minutes, then tested\n", "mirror.foucault:1: not TOML: {toml}"},
+      {"NotText", "\x89PNG\r\n\x1a\n", "mirror.foucault:1: not TOML: {toml}"},
+      {"BrokenTomlInAnEarlierTest", TestText({{"diameter", "200.0.0"}}) + "\n" + good,
+       "mirror.foucault:3: not TOML: {toml}"},
+      // Letters outside a string, as a user may type a unit after a value.
+      {"LetterAfterAValue", TestText({{"diameter", "200 µm"}}) + "\n" + good, "mirror.foucault:3: not TOML: {toml}"},
+      {"GreekLetterAlone", "β = -1\n", "mirror.foucault:1: not TOML: {toml}"},
+      {"OtherToml", "[server]\nport = 80\n",
+       "mirror.foucault:1: there is no [[test]] table: this is not a test log"},
+      {"TestNotATable", "test = 5\n", "mirror.foucault:1: test is not a list of [[test]] tables"},
+      {"TestOneTable", "[test]\ndiameter = 200.0\n", "mirror.foucault:1: test is not a list of [[test]] tables"},
+      {"TestEmptyList", "# none yet\ntest = []\n", "mirror.foucault:2: test is not a list of [[test]] tables"},
+      {"TestListOfNumbers", "test = [1, 2]\n", "mirror.foucault:1: test is not a list of [[test]] tables"},
+
+      {"NoTime", TestText({{"time", std::nullopt}}), "mirror.foucault:1: the test has no time"},
+      {"NoDiameter", TestText({{"diameter", std::nullopt}}), "mirror.foucault:1: the test has no diameter"},
+      {"NoZones", TestText({{"zones", std::nullopt}}), "mirror.foucault:1: the test has no zones"},
+      {"NoReadings", TestText({{"readings", std::nullopt}}), "mirror.foucault:1: the test has no readings"},
+      {"NoScale", TestText({{"scale", std::nullopt}}), "mirror.foucault:1: the test has no scale"},
+      {"NoVersionBeforeAnotherTest", TestText({{"version", std::nullopt}}) + "\n" + good,
+       "mirror.foucault:1: the test has no version"},
+
+      {"TimeAsText", TestText({{"time", "\"2026-12-31T10:15:00Z\""}}),
+       "mirror.foucault:2: time must be a date and time with its offset, such as 2026-12-31T10:15:00Z"},
+      {"TimeWithoutOffset", TestText({{"time", "2026-12-31T10:15:00"}}),
+       "mirror.foucault:2: time must be a date and time with its offset, such as 2026-12-31T10:15:00Z"},
+      {"TimeADate", TestText({{"time", "2026-12-31"}}),
+       "mirror.foucault:2: time must be a date and time with its offset, such as 2026-12-31T10:15:00Z"},
+      {"DiameterAsText", TestText({{"diameter", "\"200\""}}), "mirror.foucault:3: diameter must be a number"},
+      {"ConicAsFlag", TestText({{"conic", "true"}}), "mirror.foucault:5: conic must be a number"},
+      {"ZonesAsFloat", TestText({{"zones", "4.0"}}), "mirror.foucault:6: zones must be an integer such as 4"},
+      {"ZonesNotWhole", TestText({{"zones", "4.5"}}), "mirror.foucault:6: zones must be an integer such as 4"},
+      {"RadiiNotAList", TestText({{"radii", "40.0"}}), "mirror.foucault:7: radii must be a list of numbers"},
+      {"ReadingAsText", TestText({{"readings", "[0.0, \"0.9\", 1.95, 3.1]"}}),
+       "mirror.foucault:8: value 2 of readings must be a number"},
+      {"ReadingAList", TestText({{"readings", "[0.0, 0.9, [1.95], 3.1]"}}),
+       "mirror.foucault:8: value 3 of readings must be a number"},
+      {"VersionAsNumber", TestText({{"version", "1.0"}}), "mirror.foucault:10: version must be a text in quotes"},
+      {"NoteAsNumber", TestText({{"scale", "1.0\nnote = 3"}}), "mirror.foucault:10: note must be a text in quotes"},
+
+      {"ConicInfinite", TestText({{"conic", "-inf"}}), "mirror.foucault:5: conic is not a finite number"},
+      {"ReadingNan", TestText({{"readings", "[nan, 0.9, 1.95, 3.1]"}}),
+       "mirror.foucault:8: value 1 of readings is not a finite number"},
+      {"ScaleBeyondSingles", TestText({{"scale", "1e39"}}),
+       "mirror.foucault:9: scale is beyond the range of singles (3.4028235e+38)"},
+      {"ReadingBeyondSingles", TestText({{"readings", "[0.0, 0.9, -3.5e38, 3.1]"}}),
+       "mirror.foucault:8: value 3 of readings is beyond the range of singles (3.4028235e+38)"},
+      {"BeyondDoubles", TestText({{"conic", "1e400"}}) + "\n" + good, "mirror.foucault:5: not TOML: {toml}"},
+
+      {"DiameterBelow50", TestText({{"diameter", "49.9"}}), "mirror.foucault:3: diameter 49.9 is outside 50 to 1000 mm"},
+      {"DiameterAbove1000", TestText({{"diameter", "1000.1"}}),
+       "mirror.foucault:3: diameter 1000.1 is outside 50 to 1000 mm"},
+      {"DiameterZero", TestText({{"diameter", "0"}}), "mirror.foucault:3: diameter 0 is outside 50 to 1000 mm"},
+      {"FocalLengthBelowDiameter", TestText({{"focal_length", "199.9"}}),
+       "mirror.foucault:4: focal_length 199.9 is outside 200 to 100 x 200 mm"},
+      {"FocalLengthAbove100D", TestText({{"focal_length", "20000.002"}}),
+       "mirror.foucault:4: focal_length 20000.002 is outside 200 to 100 x 200 mm"},
+      // 100 x 333.3 lies just below the 33330 a single 100 D shows.
+      {"FocalLengthAtTheRoundedBound", TestText({{"diameter", "333.3"}, {"focal_length", "33330"}}),
+       "mirror.foucault:4: focal_length 33330 is outside 333.3 to 100 x 333.3 mm"},
+      {"ZonesBelow2", TestText({{"zones", "1"}}), "mirror.foucault:6: zones 1 is outside 2 to 10"},
+      {"ZonesZero", TestText({{"zones", "0"}}), "mirror.foucault:6: zones 0 is outside 2 to 10"},
+      {"ZonesAbove10", TestText({{"zones", "11"}}), "mirror.foucault:6: zones 11 is outside 2 to 10"},
+      {"ZonesNegative", TestText({{"zones", "-4"}}), "mirror.foucault:6: zones -4 is outside 2 to 10"},
+      {"ZonesHuge", TestText({{"zones", "9223372036854775807"}}),
+       "mirror.foucault:6: zones 9223372036854775807 is outside 2 to 10"},
+      {"TooFewRadii", TestText({{"radii", "[40.0, 65.0, 85.0]"}}), "mirror.foucault:7: radii has 3 values for 4 zones"},
+      {"OneRadius", TestText({{"radii", "[40.0]"}}), "mirror.foucault:7: radii has 1 value for 4 zones"},
+      {"TooManyReadings", TestText({{"readings", "[0.0, 0.9, 1.95, 3.1, 4.0]"}}),
+       "mirror.foucault:8: readings has 5 values for 4 zones"},
+      {"RadiusZero", TestText({{"radii", "[40.0, 0, 85.0, 100.0]"}}),
+       "mirror.foucault:7: value 2 of radii is 0, which the screens take as an empty entry"},
+      {"RadiusMinusZero", TestText({{"radii", "[40.0, 65.0, 85.0, -0.0]"}}),
+       "mirror.foucault:7: value 4 of radii is 0, which the screens take as an empty entry"},
+      {"RadiusBelowTheSingles", TestText({{"radii", "[1e-50, 65.0, 85.0, 100.0]"}}),
+       "mirror.foucault:7: value 1 of radii is 0, which the screens take as an empty entry"},
+      {"ScaleZero", TestText({{"scale", "0"}}),
+       "mirror.foucault:9: scale is 0, which the screens take as an empty entry"},
+      {"FaultInTheSecondTest", good + "\n" + TestText({{"zones", "12"}}),
+       "mirror.foucault:17: zones 12 is outside 2 to 10"},
+
+      {"LastTestWithoutVersion", good + "\n" + TestText({{"version", std::nullopt}}),
+       "mirror.foucault:12: the last test is cut off (it has no version, the key written last): delete it, from "
+       "line 12 to the end of the file, or complete it"},
+      {"LastTestCutInANumber", good + "\n[[test]]\ntime = 2026-12-31T11:00:00Z\ndiameter = 20",
+       "mirror.foucault:12: the last test is cut off (it has no version, the key written last): delete it, from "
+       "line 12 to the end of the file, or complete it"},
+      {"LastTestCutInAList", good + "\n[[test]]\ntime = 2026-12-31T11:00:00Z\ndiameter = 200.0\nradii = [40.0, 6",
+       "mirror.foucault:12: the last test is cut off or damaged (line 15: {toml}): delete it, from line 12 to the "
+       "end of the file, or mend it"},
+      {"LastTestCutInTheVersion", good + "\n" + TestText().substr(0, TestText().size() - 4),
+       "mirror.foucault:12: the last test is cut off or damaged (line 21: {toml}): delete it, from line 12 to the "
+       "end of the file, or mend it"},
+      {"LastTestCutInItsHeader", good + "\n[[te",
+       "mirror.foucault:12: the last test is cut off or damaged (line 12: {toml}): delete it, from line 12 to the "
+       "end of the file, or mend it"},
+      {"OnlyTestCutOff", "# my 8 inch\n[[test]]\ntime = 2026-12-31T10:1",
+       "mirror.foucault:2: the last test is cut off or damaged (line 3: {toml}): delete it, from line 2 to the end "
+       "of the file, or mend it"},
+      {"LastTestWithAKeyTwice", good + "\n" + TestText({{"conic", "-1.0\nconic = 0.0"}}),
+       "mirror.foucault:12: the last test is cut off or damaged (line 17: {toml}): delete it, from line 12 to the "
+       "end of the file, or mend it"},
+      // The first fault in the file is the one named.
+      {"FaultBeforeACutOffTest", TestText({{"diameter", "1200.0"}}) + "\n[[test]]\ntime = ",
+       "mirror.foucault:3: diameter 1200 is outside 50 to 1000 mm"},
+      {"BrokenTableAfterTheTests", good + "\n[notes]\nfirst = \"rough",
+       "mirror.foucault:13: not TOML: {toml}"},
+  };
+  for (const Case& c : cases) {
+    std::string expected = c.message;
+    if (const std::size_t at = expected.find("{toml}"); at != std::string::npos)
+      expected.replace(at, 6, TomlDescription(c.text));
+    const LogReading reading = ReadLog(c.text, kFile);
+    EXPECT_EQ(reading.error, expected) << c.name;
+    EXPECT_TRUE(reading.records.empty()) << c.name;
+  }
+}
+
+TEST(ReadLog, ErrorsStayOnOneLine) {
+  const LogReading reading = ReadLog("[[test]]\ntime = 2026-12-31T10:15:00Z\n\x01\n", "a\nb.foucault");
+  EXPECT_EQ(reading.error.find('\n'), std::string::npos) << reading.error;
+  EXPECT_EQ(reading.error.rfind("a?b.foucault:", 0), 0u) << reading.error;
+}
+
+TEST(ReadLog, TheGoodRecordReadsAsTyped) {
+  const std::string text = "# the 8 inch f/6\n\n" + TestText() + "\n" + TestText({{"scale", "2.5"}});
+  const LogReading reading = ReadLog(text, kFile);
+  ASSERT_TRUE(reading.ok()) << reading.error;
+  ASSERT_EQ(reading.records.size(), 2u);
+  const LogRecord& r = reading.records[0];
+  EXPECT_EQ(r.line, 3);
+  EXPECT_EQ(reading.records[1].line, 14);
+  EXPECT_EQ(r.time, "2026-12-31T10:15:00Z");
+  EXPECT_EQ(r.diameter, 200.0f);
+  EXPECT_EQ(r.focal_length, 1200.0f);
+  EXPECT_EQ(r.conic, -1.0f);
+  EXPECT_EQ(r.zones, 4);
+  EXPECT_EQ(r.radii, (std::vector<float>{40.0f, 65.0f, 85.0f, 100.0f}));
+  EXPECT_EQ(r.readings, (std::vector<float>{0.0f, 0.9f, 1.95f, 3.1f}));
+  EXPECT_EQ(r.scale, 1.0f);
+  EXPECT_EQ(r.version, "1.0.0");
+  EXPECT_EQ(r.note, "");
+  EXPECT_EQ(reading.records[1].scale, 2.5f);
+}
+
+TEST(ReadLog, AFileWithoutTestsIsAnEmptyLog) {
+  for (const char* text : {"", "\n\n", "# a new mirror\n# 200 mm f/6\n", "\xef\xbb\xbf"}) {
+    const LogReading reading = ReadLog(text, kFile);
+    EXPECT_TRUE(reading.ok()) << reading.error;
+    EXPECT_TRUE(reading.records.empty());
+  }
+}
+
+// What a hand-edited file may hold and still read: each value is the one the
+// screens would take from the same text.
+TEST(ReadLog, HandWrittenValuesAreTheScreensSingles) {
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* key;
+    std::size_t index;  // within a list
+    float value;
+  };
+  // Half way between 1 and the next single is 1 + 2^-24; a decimal a hair
+  // above it is read as the single above by the line input, but becomes the
+  // half way double first and then rounds to even, 1, through a double.
+  const std::string above_half_way = "1.0000000596046447755";
+  const std::vector<Case> cases = {
+      {"IntegerDiameter", TestText({{"diameter", "200"}}), "diameter", 0, 200.0f},
+      {"Underscores", TestText({{"focal_length", "1_200"}}), "focal_length", 0, 1200.0f},
+      {"PlusSign", TestText({{"conic", "+0.5"}}), "conic", 0, 0.5f},
+      {"Exponent", TestText({{"focal_length", "1.2e3"}}), "focal_length", 0, 1200.0f},
+      {"HexZones", TestText({{"zones", "0x4"}}), "zones", 0, 4.0f},
+      {"NotASingle", TestText({{"focal_length", "1200.00001"}}), "focal_length", 0, 1200.0f},
+      {"AboveHalfWay", TestText({{"readings", "[0.0, " + above_half_way + ", 1.95, 3.1]"}}), "readings", 1,
+       0x1.000002p+0f},
+      {"AboveHalfWayInAnInlineTable",
+       "test = [{ note = \"été, ça va\", time = 2026-12-31T10:15:00Z, diameter = 200.0, focal_length = 1200.0, "
+       "conic = -1.0, zones = 2, radii = [50.0, 100.0], readings = [0.0, " +
+           above_half_way + "], scale = 1.0, version = \"1.0.0\" }]\n",
+       "readings", 1, 0x1.000002p+0f},
+      {"TinyReading", TestText({{"readings", "[0.0, 1e-50, 1.95, 3.1]"}}), "readings", 1, 0.0f},
+      {"NegativeZeroReading", TestText({{"readings", "[-0.0, 0.9, 1.95, 3.1]"}}), "readings", 0, -0.0f},
+      {"NegativeRadius", TestText({{"radii", "[-40.0, 65.0, 85.0, 100.0]"}}), "radii", 0, -40.0f},
+      {"AnyConic", TestText({{"conic", "-3.4e38"}}), "conic", 0, -3.4e38f},
+      {"NegativeScale", TestText({{"scale", "-2"}}), "scale", 0, -2.0f},
+      {"LargestSingle", TestText({{"conic", "3.4028235677e38"}}), "conic", 0, FLT_MAX},
+      {"SmallestDiameter", TestText({{"diameter", "50"}, {"focal_length", "5000"}}), "diameter", 0, 50.0f},
+      {"LargestDiameter", TestText({{"diameter", "1000"}, {"focal_length", "1000"}}), "diameter", 0, 1000.0f},
+      {"FocalLengthAtD", TestText({{"focal_length", "200"}}), "focal_length", 0, 200.0f},
+      {"FocalLengthAt100D", TestText({{"focal_length", "20000"}}), "focal_length", 0, 20000.0f},
+      {"TenZones",
+       TestText({{"zones", "10"}, {"radii", "[1, 2, 3, 4, 5, 6, 7, 8, 9, 10]"}, {"readings", "[0,0,0,0,0,0,0,0,0,0]"}}),
+       "zones", 0, 10.0f},
+      {"TwoZones", TestText({{"zones", "2"}, {"radii", "[50, 100]"}, {"readings", "[0, 1]"}}), "zones", 0, 2.0f},
+      {"DecreasingRadii", TestText({{"radii", "[100.0, 85.0, 65.0, 40.0]"}}), "radii", 3, 40.0f},
+  };
+  for (const Case& c : cases) {
+    const LogReading reading = ReadLog(c.text, kFile);
+    ASSERT_TRUE(reading.ok()) << c.name << ": " << reading.error;
+    ASSERT_EQ(reading.records.size(), 1u) << c.name;
+    const LogRecord& r = reading.records[0];
+    const std::string key = c.key;
+    const float got = key == "diameter"       ? r.diameter
+                      : key == "focal_length" ? r.focal_length
+                      : key == "conic"        ? r.conic
+                      : key == "zones"        ? static_cast<float>(r.zones)
+                      : key == "radii"        ? r.radii.at(c.index)
+                      : key == "readings"     ? r.readings.at(c.index)
+                                              : r.scale;
+    EXPECT_EQ(Bits(got), Bits(c.value)) << c.name << ": " << std::hexfloat << got << " instead of " << c.value;
+  }
+}
+
+TEST(ReadLog, NotesTimesAndOtherKeys) {
+  const std::string text =
+      "# tested after 20 minutes of W strokes\r\n"
+      "[[test]]\r\n"
+      "time = 2026-06-01 21:30:05.250+02:00\r\n"
+      "diameter = 200.0\r\nfocal_length = 1200.0\r\nconic = -1.0\r\nzones = 4\r\n"
+      "radii = [40.0, 65.0, 85.0, 100.0]\r\n"
+      "readings = [ 0.0,\r\n  0.9, 1.95, # the edge was hard to see\r\n  3.1 ]\r\n"
+      "scale = 1.0\r\n"
+      "tester = \"slit and knife\"\r\n"
+      "note = \"turned down edge, \\\"fixed\\\" next time\"\r\n"
+      "version = \"1.0.0\"\r\n"
+      "[test.extra]\r\nseeing = 3\r\n";
+  const LogReading reading = ReadLog(text, kFile);
+  ASSERT_TRUE(reading.ok()) << reading.error;
+  ASSERT_EQ(reading.records.size(), 1u);
+  const LogRecord& r = reading.records[0];
+  EXPECT_EQ(r.line, 2);
+  EXPECT_EQ(r.time, "2026-06-01T21:30:05.25+02:00");
+  EXPECT_EQ(r.note, "turned down edge, \"fixed\" next time");
+  EXPECT_EQ(r.readings, (std::vector<float>{0.0f, 0.9f, 1.95f, 3.1f}));
+}
+
+TEST(ComposeRecord, WritesTheKeysInOrderInTheirShortestForms) {
+  const ComposedRecord composed = ComposeRecord(ExampleRecord());
+  EXPECT_EQ(composed.error, "");
+  EXPECT_EQ(composed.text,
+            "[[test]]\n"
+            "time = 2026-12-31T10:15:00Z\n"
+            "diameter = 200.0\n"
+            "focal_length = 1200.0\n"
+            "conic = -1.0\n"
+            "zones = 4\n"
+            "radii = [40.0, 65.0, 85.0, 100.0]\n"
+            "readings = [0.0, 0.9, 1.95, 3.1]\n"
+            "scale = 1.0\n"
+            "version = \"1.0.0\"\n");
+}
+
+TEST(ComposeRecord, QuotesStringsAsTomlDoes) {
+  LogRecord r = ExampleRecord();
+  r.version = "1.0.0 \"test\" \\ build";
+  r.note = "edge turned down\nnext: 10 min of 1/3 W, été";
+  const ComposedRecord composed = ComposeRecord(r);
+  EXPECT_EQ(composed.error, "");
+  EXPECT_NE(composed.text.find("\nscale = 1.0\nnote = \"edge turned down\\nnext: 10 min of 1/3 W, été\"\n"
+                               "version = \"1.0.0 \\\"test\\\" \\\\ build\"\n"),
+            std::string::npos)
+      << composed.text;
+}
+
+TEST(ComposeRecord, RefusesWhatTheReaderRefuses) {
+  struct Case {
+    const char* name;
+    LogRecord record;
+    const char* error;
+  };
+  auto with = [](auto change) {
+    LogRecord r = ExampleRecord();
+    change(r);
+    return r;
+  };
+  const std::vector<Case> cases = {
+      {"Diameter", with([](LogRecord& r) { r.diameter = 20.0f; }), "diameter 20 is outside 50 to 1000 mm"},
+      {"Zones", with([](LogRecord& r) { r.zones = 11; }), "zones 11 is outside 2 to 10"},
+      {"ListLength", with([](LogRecord& r) { r.readings.pop_back(); }), "readings has 3 values for 4 zones"},
+      {"NotFinite", with([](LogRecord& r) { r.readings[2] = NAN; }), "value 3 of readings is not a finite number"},
+      {"Infinite", with([](LogRecord& r) { r.conic = -INFINITY; }), "conic is not a finite number"},
+      {"ScaleZero", with([](LogRecord& r) { r.scale = 0.0f; }), "scale is 0, which the screens take as an empty entry"},
+      {"TimeNotInItsForm", with([](LogRecord& r) { r.time = "2026-12-31 10:15:00Z"; }),
+       "the test does not read back as it was written"},
+      {"TimeWithMoreLines", with([](LogRecord& r) { r.time = "2026-12-31T10:15:00Z\nzones = 5"; }),
+       "not TOML: {toml}"},
+  };
+  for (const Case& c : cases) {
+    std::string expected = c.error;
+    if (expected == "not TOML: {toml}") expected = "not TOML: " + TomlDescription(RecordText(c.record));
+    EXPECT_EQ(ComposeRecord(c.record).error, expected) << c.name;
+  }
+}
+
+// Any record the screens could have made reads back bit for bit.
+TEST(ComposeRecord, RoundTripsEverySingle) {
+  std::mt19937 random(15);
+  auto any_finite = [&] {
+    for (;;) {
+      const float x = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
+      if (std::isfinite(x)) return x;
+    }
+  };
+  auto between = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
+  for (int i = 0; i < 3000; ++i) {
+    LogRecord r;
+    r.time = UtcTimeText(static_cast<std::time_t>(random()) * 3);
+    r.diameter = between(50.0f, 1000.0f);
+    r.focal_length = between(r.diameter, 99 * r.diameter);
+    r.conic = any_finite();
+    r.zones = 2 + static_cast<int>(random() % 9);
+    for (int z = 0; z < r.zones; ++z) {
+      float radius = any_finite();
+      if (radius == 0) radius = 1;
+      r.radii.push_back(radius);
+      r.readings.push_back(any_finite());
+    }
+    r.scale = any_finite();
+    if (r.scale == 0) r.scale = 1;
+    r.version = "1.0.0";
+    if (i % 3 == 0) r.note = "test " + std::to_string(i);
+
+    const ComposedRecord composed = ComposeRecord(r);
+    ASSERT_EQ(composed.error, "") << composed.text;
+    const LogReading back = ReadLog(composed.text, kFile);
+    ASSERT_TRUE(back.ok()) << back.error;
+    ASSERT_EQ(back.records.size(), 1u);
+    const LogRecord& b = back.records[0];
+    EXPECT_EQ(b.time, r.time);
+    EXPECT_EQ(Bits(b.diameter), Bits(r.diameter));
+    EXPECT_EQ(Bits(b.focal_length), Bits(r.focal_length));
+    EXPECT_EQ(Bits(b.conic), Bits(r.conic));
+    EXPECT_EQ(b.zones, r.zones);
+    for (int z = 0; z < r.zones; ++z) {
+      EXPECT_EQ(Bits(b.radii[z]), Bits(r.radii[z]));
+      EXPECT_EQ(Bits(b.readings[z]), Bits(r.readings[z]));
+    }
+    EXPECT_EQ(Bits(b.scale), Bits(r.scale));
+    EXPECT_EQ(b.note, r.note);
+  }
+}
+
+// The record of a run holds what the screens stored, zones 1..N of the
+// radius and reading columns alone.
+TEST(RecordOfRun, TakesTheEnteredValues) {
+  MirrorSetup setup;
+  setup.D = 150.0f;
+  setup.F = 1125.5f;
+  setup.b = -1.25f;
+  setup.N = 3.0f;
+  setup.Y = -2.0f;
+  setup.R = 2251.0f;
+  ZoneTable zones;
+  for (int i = 1; i <= 4; ++i)
+    for (int column = 1; column <= kTableColumns; ++column) zones(i, column) = static_cast<float>(100 * i + column);
+  const LogRecord r = RecordOfRun(setup, zones, "2026-12-31T10:15:00Z", "1.0.0");
+  EXPECT_EQ(r.diameter, 150.0f);
+  EXPECT_EQ(r.focal_length, 1125.5f);
+  EXPECT_EQ(r.conic, -1.25f);
+  EXPECT_EQ(r.zones, 3);
+  EXPECT_EQ(r.radii, (std::vector<float>{101.0f, 201.0f, 301.0f}));
+  EXPECT_EQ(r.readings, (std::vector<float>{106.0f, 206.0f, 306.0f}));
+  EXPECT_EQ(r.scale, -2.0f);
+  EXPECT_EQ(r.time, "2026-12-31T10:15:00Z");
+  EXPECT_EQ(r.version, "1.0.0");
+}
+
+TEST(UtcTimeText, IsTheTomlOffsetDateTimeInUtc) {
+  EXPECT_EQ(UtcTimeText(0), "1970-01-01T00:00:00Z");
+  // 2026-12-31 is day 20818 of the epoch.
+  EXPECT_EQ(UtcTimeText(20818LL * 86400 + 10 * 3600 + 15 * 60), "2026-12-31T10:15:00Z");
+}
+
+// A file cut off after any byte of its last record either reads that record
+// whole, bit for bit, or is refused as ending in a damaged record; never a
+// record with a wrong or missing value.
+TEST(ReadLog, AFileCutAnywhereInItsLastTest) {
+  LogRecord first = ExampleRecord();
+  first.note = "before the last";
+  LogRecord last = ExampleRecord();
+  last.time = "2027-01-02T08:00:00Z";
+  last.diameter = 203.2f;
+  last.focal_length = 1219.2f;
+  last.conic = -1.0625f;
+  last.zones = 5;
+  last.radii = {38.1f, 58.0f, 74.25f, 87.5f, 101.6f};
+  last.readings = {0.0f, 0.734f, -1.37f, 2.125f, 3.3125e-3f};
+  last.scale = 2.5f;
+  last.version = "1.2.10";
+  const std::string head = "# 8 inch f/6\n" + ComposeRecord(first).text + "\n";
+  const std::string tail = ComposeRecord(last).text;
+  ASSERT_EQ(ComposeRecord(last).error, "");
+  const std::string text = head + tail;
+  const int start = 1 + static_cast<int>(std::count(head.begin(), head.end(), '\n'));
+  const std::size_t whole = text.size() - 1;  // the closing quote of the version is there
+
+  const std::string damaged = std::string(kFile) + ":" + std::to_string(start) + ": the last test is cut off";
+  int refused = 0;
+  for (std::size_t length = head.size(); length <= text.size(); ++length) {
+    const LogReading reading = ReadLog(std::string_view(text).substr(0, length), kFile);
+    if (length == head.size() || length >= whole) {
+      ASSERT_TRUE(reading.ok()) << length << ": " << reading.error;
+      ASSERT_EQ(reading.records.size(), length == head.size() ? 1u : 2u) << length;
+      EXPECT_EQ(reading.records[0].note, first.note);
+      if (reading.records.size() == 2) {
+        const LogRecord& r = reading.records[1];
+        EXPECT_EQ(r.line, start);
+        EXPECT_EQ(r.time, last.time);
+        EXPECT_EQ(Bits(r.diameter), Bits(last.diameter));
+        EXPECT_EQ(Bits(r.focal_length), Bits(last.focal_length));
+        EXPECT_EQ(Bits(r.conic), Bits(last.conic));
+        EXPECT_EQ(r.zones, last.zones);
+        for (std::size_t z = 0; z < last.radii.size(); ++z) {
+          EXPECT_EQ(Bits(r.radii[z]), Bits(last.radii[z]));
+          EXPECT_EQ(Bits(r.readings[z]), Bits(last.readings[z]));
+        }
+        EXPECT_EQ(Bits(r.scale), Bits(last.scale));
+        EXPECT_EQ(r.version, last.version);
+      }
+    } else {
+      EXPECT_EQ(reading.error.rfind(damaged, 0), 0u) << length << ": " << reading.error;
+      EXPECT_TRUE(reading.records.empty());
+      ++refused;
+    }
+  }
+  EXPECT_EQ(refused, static_cast<int>(whole - head.size() - 1));
+}
+
+}  // namespace
+}  // namespace foucault
