@@ -5,13 +5,9 @@
 // entered again from its record is the value that was reduced.
 #include <string>
 
-namespace foucault {
+#include "numbers/number_text.hpp"
 
-// The form std::to_chars(float) gives without a format: fixed or scientific,
-// whichever is shorter (fixed on a tie), "1e+20", "0.001", "-0", "inf",
-// "nan". Written with snprintf and strtof alone, so it is the same where the
-// standard library has no to_chars for floats (the web build's).
-std::string ShortestText(float x);
+namespace foucault {
 
 // ShortestText as a TOML float: a whole number gets ".0" (200 is written
 // 200.0), so that every real key of a record reads as a float.

@@ -269,32 +269,6 @@ std::string FormatNumber(std::string_view format, float x) {
   return prefix + field + suffix;
 }
 
-std::string RoundTripText(float x) {
-  // A single needs at most 9 significant digits to be told apart from its
-  // neighbours; the first precision whose text reads back wins. strtof
-  // rounds correctly, as the line input's own reading does.
-  char buf[48];
-  int precision = 1;
-  for (;; ++precision) {
-    std::snprintf(buf, sizeof buf, "%.*g", precision, static_cast<double>(x));
-    const float back = std::strtof(buf, nullptr);
-    if (precision == 9 || std::memcmp(&back, &x, sizeof x) == 0) break;
-  }
-  // A whole number whose digits end in zeros is written out ("200", not
-  // "2e+02"), as long as it needs no more significant digits that way.
-  if (std::strchr(buf, 'e') && std::fabs(x) >= 1 && std::fabs(x) < 1e16f) {
-    char plain[48];
-    std::snprintf(plain, sizeof plain, "%.0f", static_cast<double>(x));
-    const std::string_view digits(plain);
-    const std::size_t first = digits.find_first_not_of("-0");
-    const std::size_t last = digits.find_last_not_of('0');
-    if (first != std::string_view::npos && static_cast<int>(last - first + 1) <= precision &&
-        std::strtof(plain, nullptr) == x)
-      return plain;
-  }
-  return buf;
-}
-
 std::optional<float> ParseNumberLine(std::string_view line) {
   const std::size_t first = line.find_first_not_of(' ');
   if (first == std::string_view::npos) return 0.0f;

@@ -19,11 +19,12 @@ std::string BareNumberText(float x);
 // half away from zero; "%" and the whole value when it does not fit.
 std::string FormatNumber(std::string_view format, float x);
 
-// The shortest decimal text that reads back as exactly x ("200", "1.95",
-// "1e-05"), in the form a line of input takes: what the program types when
-// it enters a number itself. Works without std::to_chars for floats, which
-// the web build's library lacks. Not for non-finite values.
-std::string RoundTripText(float x);
+// The shortest decimal form of x: the fewest significant digits that read
+// back to the same single bit for bit, fixed or scientific, whichever is
+// shorter (fixed on a tie), as std::to_chars(float) gives it: "200", "1.95",
+// "1e-05", "1e+20", "-0", "inf", "nan". What the program types when it
+// enters a number itself, and what the test log writes.
+std::string ShortestText(float x);
 
 // Parses a line of input as one number. Blank line: 0. Not one number, or
 // outside the single range: nullopt.

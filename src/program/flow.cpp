@@ -25,7 +25,7 @@ void ParameterEntry(Run& run) {
 }
 
 void TypeNumber(std::vector<KeyText>& keys, float value) {
-  for (char c : RoundTripText(value)) keys.push_back(keys::Plain(c));
+  for (char c : ShortestText(value)) keys.push_back(keys::Plain(c));
   keys.push_back(keys::Plain(keys::kEnter));
 }
 

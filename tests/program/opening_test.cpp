@@ -43,7 +43,7 @@ EnteredTest AwkwardTest() {
 // The keys a user types for `t`, as a replay script.
 std::string TypedScript(const EnteredTest& t) {
   std::string s = "x";
-  auto number = [&](float v) { s += RoundTripText(v) + "{Enter}"; };
+  auto number = [&](float v) { s += ShortestText(v) + "{Enter}"; };
   number(t.diameter);
   number(t.focal_length);
   number(static_cast<float>(t.zones));

@@ -10,7 +10,7 @@ namespace {
 
 // The shortest decimal text that reads back as the same float: 500, 2.5,
 // 0.1; plain digits for every value a tone can sensibly have.
-std::string ShortestText(float v) {
+std::string ToneNumberText(float v) {
   char buf[64];
   const auto format =
       std::isfinite(v) && std::fabs(v) < 1e15f ? std::chars_format::fixed : std::chars_format::general;
@@ -58,7 +58,7 @@ void HeadlessBackend::SleepUntil(std::uint64_t micros, const ScreenState&) {
 
 void HeadlessBackend::StartTone(float hz, float ticks, std::uint64_t) {
   Count();
-  Log("tone " + ShortestText(hz) + " " + ShortestText(ticks));
+  Log("tone " + ToneNumberText(hz) + " " + ToneNumberText(ticks));
 }
 
 void HeadlessBackend::ModeChanged(DisplayMode mode) {

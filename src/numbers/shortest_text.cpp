@@ -1,0 +1,125 @@
+// The shortest decimal form of a single: the fewest significant digits that
+// read back (with strtof, as the line input reads a number) to the same
+// single, bit for bit, laid out as std::to_chars lays it out. Written with
+// snprintf and strtof alone, for the web build's library has no to_chars
+// for floats.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "numbers/number_text.hpp"
+
+namespace foucault {
+
+namespace {
+
+// d significant digits m (10^(d-1) <= m < 10^d) and the decimal exponent of
+// the first: the value m x 10^(exponent - d + 1).
+struct Decimal {
+  long m = 0;
+  int digits = 0;
+  int exponent = 0;
+};
+
+long PowerOfTen(int n) {
+  long p = 1;
+  while (n-- > 0) p *= 10;
+  return p;
+}
+
+std::string Scientific(const Decimal& d) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%ldE%d", d.m, d.exponent - d.digits + 1);
+  return buf;
+}
+
+// The magnitude a decimal reads back as, the way the line input reads it.
+float ReadBack(const Decimal& d) { return std::strtof(Scientific(d).c_str(), nullptr); }
+
+// The neighbours of a decimal among the decimals of as many digits.
+Decimal Up(Decimal d) {
+  if (++d.m == PowerOfTen(d.digits)) {
+    d.m = PowerOfTen(d.digits - 1);
+    ++d.exponent;
+  }
+  return d;
+}
+
+Decimal Down(Decimal d) {
+  if (d.m-- == PowerOfTen(d.digits - 1)) {
+    d.m = PowerOfTen(d.digits) - 1;
+    --d.exponent;
+  }
+  return d;
+}
+
+// The fewest digits that read back to a (finite, positive) magnitude, and
+// of those the nearest to it. printf rounds correctly, so its d digits are
+// the nearest decimal of d digits; when that one reads back to a neighbour
+// single, the only other candidate is the next decimal on the far side of
+// the magnitude (the singles on both sides of a power of two are not
+// equally far apart).
+Decimal ShortestDigits(float magnitude) {
+  for (int digits = 1;; ++digits) {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%.*e", digits - 1, static_cast<double>(magnitude));
+    Decimal d;
+    d.digits = digits;
+    char* exponent_mark = std::strchr(buf, 'e');
+    for (const char* c = buf; c != exponent_mark; ++c)
+      if (*c >= '0' && *c <= '9') d.m = d.m * 10 + (*c - '0');
+    d.exponent = static_cast<int>(std::strtol(exponent_mark + 1, nullptr, 10));
+    const float back = ReadBack(d);
+    if (back == magnitude) return d;
+    const Decimal other = back < magnitude ? Up(d) : Down(d);
+    if (ReadBack(other) == magnitude) return other;
+    // Nine digits always read back; this is never passed.
+    if (digits >= 9) return d;
+  }
+}
+
+}  // namespace
+
+std::string ShortestText(float x) {
+  if (std::isnan(x)) return std::signbit(x) ? "-nan" : "nan";
+  const std::string sign = std::signbit(x) ? "-" : "";
+  std::string text = sign;
+  if (std::isinf(x)) return text + "inf";
+  if (x == 0) return text + "0";
+
+  const float magnitude = std::fabs(x);
+  const Decimal d = ShortestDigits(magnitude);
+  const std::string digits = std::to_string(d.m);
+
+  std::string scientific = digits.substr(0, 1);
+  if (d.digits > 1) {
+    scientific += '.';
+    scientific += digits.substr(1);
+  }
+  char exponent[16];
+  std::snprintf(exponent, sizeof exponent, "e%c%02d", d.exponent < 0 ? '-' : '+', std::abs(d.exponent));
+  scientific += exponent;
+
+  std::string fixed;
+  if (d.exponent >= d.digits - 1) {
+    // A whole number: every fixed form of it has as many characters, and the
+    // nearest of them is the single's own value, which is whole.
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%.0f", static_cast<double>(magnitude));
+    fixed = buf;
+  } else if (d.exponent >= 0) {
+    const auto whole = static_cast<std::size_t>(d.exponent) + 1;
+    fixed = digits.substr(0, whole);
+    fixed += '.';
+    fixed += digits.substr(whole);
+  } else {
+    fixed = "0.";
+    fixed.append(static_cast<std::size_t>(-d.exponent - 1), '0');
+    fixed += digits;
+  }
+  return text + (fixed.size() <= scientific.size() ? fixed : scientific);
+}
+
+}  // namespace foucault
