@@ -1,0 +1,303 @@
+#include "pictures/couder_mask.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
+#include "reduction/mirror.hpp"
+
+namespace foucault {
+namespace {
+
+constexpr double kDeg = std::numbers::pi / 180.0;
+
+// Labels: a box this far beyond the slanted edge, this tall, at most this
+// long, with this much card between the boxes of two zones on the same ray.
+constexpr double kLabelGapMm = 1.0;
+constexpr double kLabelHeightMm = 3.4;
+constexpr double kLabelMaxLengthMm = 30.0;
+constexpr double kLabelPadMm = 1.0;
+// The labels' boxes keep this far from the outline and from the vertical
+// diameter, where the label of the other window of the zone lies mirrored.
+constexpr double kLabelClearanceMm = 0.75;
+constexpr double kCentreMarkArmMm = 4.0;
+// How far a rounded suggestion may put the last radius beyond the edge.
+constexpr double kEdgeRoundingMm = 0.5;
+
+std::string Printed(const char* format, double a, double b = 0) {
+  char text[96];
+  std::snprintf(text, sizeof text, format, a, b);
+  return text;
+}
+
+MaskPoint Mirrored(MaskPoint p, bool right, bool above) { return {right ? p.x : -p.x, above ? p.y : -p.y}; }
+
+// A window right of the centre and above the diameter, which the others
+// mirror.
+MaskWindow UpperRightWindow(int zone, double inner, double outer) {
+  const double h = kMaskBridgeMm / 2;
+  const double c = std::cos(kMaskWindowSpanDeg * kDeg), s = std::sin(kMaskWindowSpanDeg * kDeg);
+  // Where the bridge's edge meets the slanted edge.
+  const double corner = h / s;
+  MaskWindow w;
+  w.zone = zone;
+  w.outer_mm = outer;
+  if (inner > corner) {
+    w.inner_mm = inner;
+    w.bridge_inner = {std::sqrt(inner * inner - h * h), h};
+    w.slant_inner = {inner * c, inner * s};
+  } else {
+    w.inner_mm = corner;
+    w.bridge_inner = w.slant_inner = {corner * c, h};
+  }
+  w.bridge_outer = {std::sqrt(outer * outer - h * h), h};
+  w.slant_outer = {outer * c, outer * s};
+  return w;
+}
+
+MaskWindow Placed(MaskWindow w, bool right, bool above) {
+  w.right = right;
+  w.above = above;
+  w.bridge_inner = Mirrored(w.bridge_inner, right, above);
+  w.bridge_outer = Mirrored(w.bridge_outer, right, above);
+  w.slant_outer = Mirrored(w.slant_outer, right, above);
+  w.slant_inner = Mirrored(w.slant_inner, right, above);
+  return w;
+}
+
+// The label of zone i right of the centre and above the diameter: along the
+// slanted edge, in the card beyond it, between the labels of zones i - 2 and
+// i + 2 on the same side (their windows lie on that side too).
+MaskLabel UpperRightLabel(int zone, const std::vector<double>& radii, double outline) {
+  const int n = static_cast<int>(radii.size());
+  const auto radius = [&](int i) { return i <= 0 ? 0.0 : radii[static_cast<std::size_t>(i - 1)]; };
+  const double c = std::cos(kMaskWindowSpanDeg * kDeg), s = std::sin(kMaskWindowSpanDeg * kDeg);
+  const double depth = kLabelGapMm + kLabelHeightMm;  // of the box, from the slanted edge
+  const double nearest = std::max((kLabelClearanceMm + depth * s) / c, kCentreMarkArmMm + 1);
+  const double farthest = std::sqrt((outline - kLabelClearanceMm) * (outline - kLabelClearanceMm) - depth * depth);
+  const double lo = zone <= 2 ? nearest : (radius(zone - 2) + radius(zone - 1)) / 2 + kLabelPadMm / 2;
+  const double hi = zone + 2 > n ? farthest : (radius(zone) + radius(zone + 1)) / 2 - kLabelPadMm / 2;
+  const double length = std::clamp(hi - lo, 0.0, kLabelMaxLengthMm);
+  const double middle = std::clamp((radius(zone - 1) + radius(zone)) / 2, lo + length / 2, hi - length / 2);
+  const double across = kLabelGapMm + kLabelHeightMm / 2;
+  MaskLabel label;
+  label.zone = zone;
+  label.centre = {middle * c - across * s, middle * s + across * c};
+  label.angle_deg = kMaskWindowSpanDeg;
+  label.length_mm = length;
+  label.height_mm = kLabelHeightMm;
+  const std::string inner = MaskRadiusText(radius(zone - 1)), outer = MaskRadiusText(radius(zone));
+  label.text = "zone " + std::to_string(zone) + ": " + inner + "\u2013" + outer + " mm";
+  label.short_text = std::to_string(zone) + ": " + inner + "\u2013" + outer;
+  return label;
+}
+
+MaskLabel Placed(MaskLabel label, bool right, bool above) {
+  label.right = right;
+  label.above = above;
+  label.centre = Mirrored(label.centre, right, above);
+  // Upright text on every side: the labels left above and right below read
+  // towards the centre and away from it, down to the right.
+  label.angle_deg = right == above ? kMaskWindowSpanDeg : -kMaskWindowSpanDeg;
+  return label;
+}
+
+}  // namespace
+
+std::string MaskRadiusText(double radius_mm) {
+  std::string text = Printed("%.3f", ThreeDecimals(static_cast<float>(radius_mm)));
+  while (text.back() == '0') text.pop_back();
+  if (text.back() == '.') text.pop_back();
+  return text == "-0" ? "0" : text;
+}
+
+std::optional<std::vector<float>> SuggestedMaskRadii(float D, float F, std::optional<int> zones, std::string& error) {
+  if (!DiameterAccepted(D)) {
+    error = Printed("the diameter must be %g to %g mm", kMinDiameter, kMaxDiameter);
+    return std::nullopt;
+  }
+  if (!FocalLengthAccepted(D, F)) {
+    error = Printed("the focal length of this mirror must be %g to %g mm", D, static_cast<double>(FocalLengthLimit(D)));
+    return std::nullopt;
+  }
+  float n = 0;
+  if (zones) {
+    if (*zones < 2 || *zones > kMaskMaxZones) {
+      error = Printed("the number of zones must be 2 to %g", kMaskMaxZones);
+      return std::nullopt;
+    }
+    n = static_cast<float>(*zones);
+  } else {
+    // The suggestion is at least 2, so the entry always takes it.
+    n = *ZoneCountFromEntry(0, SuggestedZones(D, F));
+  }
+  std::vector<float> radii;
+  const int count = RoundToInt(n, 2, kMaskMaxZones);
+  for (int i = 1; i <= count; ++i) radii.push_back(SuggestedRadiusRounded(D, n, i));
+  return radii;
+}
+
+std::optional<MaskGeometry> CouderMaskGeometry(float D, const std::vector<float>& radii, std::string& error) {
+  if (!DiameterAccepted(D)) {
+    error = Printed("the diameter must be %g to %g mm", kMinDiameter, kMaxDiameter);
+    return std::nullopt;
+  }
+  const int n = static_cast<int>(radii.size());
+  if (n < 1 || n > kMaskMaxZones) {
+    error = Printed("a mask takes 1 to %g zones", kMaskMaxZones);
+    return std::nullopt;
+  }
+  MaskGeometry mask;
+  mask.diameter_mm = D;
+  mask.outline_radius_mm = static_cast<double>(D) / 2;
+  mask.centre_mark_arm_mm = kCentreMarkArmMm;
+  const double outline = mask.outline_radius_mm;
+  double previous = 0;
+  for (int i = 1; i <= n; ++i) {
+    const double r = radii[static_cast<std::size_t>(i - 1)];
+    const std::string zone = "zone " + std::to_string(i);
+    if (!std::isfinite(r) || r <= previous) {
+      error = i == 1 ? "the radius of zone 1 must be more than 0 mm"
+                     : Printed("the radii must grow from zone to zone: zone %g ends at %g mm", i, r) +
+                           Printed(", zone %g at %g mm", i - 1, previous);
+      return std::nullopt;
+    }
+    if (r > outline + kEdgeRoundingMm || (i < n && r >= outline)) {
+      error = zone + Printed(" ends at %g mm, beyond the mirror's edge at %g mm", r, outline);
+      return std::nullopt;
+    }
+    mask.radii_mm.push_back(r);
+    previous = r;
+  }
+  const double corner = kMaskBridgeMm / 2 / std::sin(kMaskWindowSpanDeg * kDeg);
+  if (mask.radii_mm.front() <= corner) {
+    error = Printed("zone 1 ends at %g mm: its windows need more than %g mm beside the bridge", mask.radii_mm.front(),
+                    corner);
+    return std::nullopt;
+  }
+  for (int i = 1; i <= n; ++i) {
+    const double inner = i == 1 ? 0 : mask.radii_mm[static_cast<std::size_t>(i - 2)];
+    const double outer = std::min(mask.radii_mm[static_cast<std::size_t>(i - 1)], outline);
+    const MaskWindow window = UpperRightWindow(i, inner, outer);
+    const MaskLabel label = UpperRightLabel(i, mask.radii_mm, outline);
+    const bool above = i % 2 == 1;
+    for (const bool right : {true, false}) {
+      mask.windows.push_back(Placed(window, right, above));
+      mask.labels.push_back(Placed(label, right, above));
+    }
+  }
+  return mask;
+}
+
+// ---- Sheets ----------------------------------------------------------------
+
+namespace {
+
+// Above the outline (and its ticks), the drawing keeps room for the title's
+// lines; the drawing reaches 10 mm beyond the outline on every other side.
+constexpr double kTitleBandMm = 18.0;
+constexpr double kDrawingMarginMm = 10.0;
+// Below the drawing every sheet keeps a strip for its scale bar and caption.
+constexpr double kFootMm = 20.0;
+// The scale bar's top edge, from the sheet's bottom edge.
+constexpr double kScaleBarFromBottomMm = 18.0;
+// The title's first baseline below the top of its band.
+constexpr double kTitleBaselineMm = 5.0;
+
+struct Paper {
+  double width, height;
+};
+
+MaskSheet SingleSheet(Paper paper) {
+  MaskSheet sheet;
+  sheet.width_mm = paper.width;
+  sheet.height_mm = paper.height;
+  sheet.centre = {paper.width / 2, paper.height / 2};
+  sheet.clip = {kPageMarginMm, kPageMarginMm, paper.width - kPageMarginMm, paper.height - kPageMarginMm};
+  sheet.scale_bar_left = {paper.width / 2 - kScaleBarMm / 2, paper.height - kScaleBarFromBottomMm};
+  return sheet;
+}
+
+}  // namespace
+
+std::optional<MaskLayout> CouderMaskLayout(double diameter_mm, MaskPaper paper, bool split_allowed, std::string& error) {
+  const double radius = diameter_mm / 2;
+  const Paper a4{kA4WidthMm, kA4HeightMm}, a3{kA3WidthMm, kA3HeightMm};
+  const Paper asked = paper == MaskPaper::kA3 ? a3 : a4;
+  const double needed = diameter_mm + 2 * kDrawingMarginMm;
+  MaskLayout layout;
+  if (needed <= asked.width - 2 * kPageMarginMm + 1e-9) {
+    layout.sheets.push_back(SingleSheet(asked));
+    const MaskSheet& sheet = layout.sheets.front();
+    layout.title_left = {kPageMarginMm - sheet.centre.x, sheet.centre.y - (kPageMarginMm + kTitleBaselineMm)};
+    return layout;
+  }
+  if (paper == MaskPaper::kA3) {
+    error = Printed("a mirror of %g mm does not fit on A3 (at most %g mm): leave the paper at A4 to split the mask",
+                    diameter_mm, a3.width - 2 * kPageMarginMm - 2 * kDrawingMarginMm);
+    return std::nullopt;
+  }
+  // The drawing: the outline with its margins and the title band above.
+  const double left = -radius - kDrawingMarginMm, right = radius + kDrawingMarginMm;
+  const double top = radius + kDrawingMarginMm + kTitleBandMm, bottom = -radius - kDrawingMarginMm;
+  layout.title_left = {left, top - kTitleBaselineMm};
+  if (!split_allowed) {
+    MaskSheet sheet;
+    sheet.width_mm = right - left + 2 * kPageMarginMm;
+    sheet.height_mm = top - bottom + 2 * kPageMarginMm + kFootMm;
+    sheet.centre = {kPageMarginMm - left, kPageMarginMm + top};
+    sheet.clip = {kPageMarginMm, kPageMarginMm, sheet.width_mm - kPageMarginMm, sheet.height_mm - kPageMarginMm - kFootMm};
+    sheet.scale_bar_left = {sheet.width_mm / 2 - kScaleBarMm / 2, sheet.height_mm - kScaleBarFromBottomMm};
+    layout.sheets.push_back(sheet);
+    return layout;
+  }
+  const double clip_width = a4.width - 2 * kPageMarginMm;
+  const double clip_height = a4.height - 2 * kPageMarginMm - kFootMm;
+  const double step_x = clip_width - kSheetOverlapMm, step_y = clip_height - kSheetOverlapMm;
+  const int columns = std::max(1, static_cast<int>(std::ceil((right - left - kSheetOverlapMm) / step_x)));
+  const int rows = std::max(1, static_cast<int>(std::ceil((top - bottom - kSheetOverlapMm) / step_y)));
+  // The sheets together cover a little more than the drawing: centre it.
+  const double x0 = left - (columns * step_x + kSheetOverlapMm - (right - left)) / 2;
+  const double y0 = top + (rows * step_y + kSheetOverlapMm - (top - bottom)) / 2;
+  const int count = rows * columns;
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < columns; ++c) {
+      MaskSheet sheet;
+      sheet.width_mm = a4.width;
+      sheet.height_mm = a4.height;
+      sheet.clip = {kPageMarginMm, kPageMarginMm, kPageMarginMm + clip_width, kPageMarginMm + clip_height};
+      sheet.centre = {kPageMarginMm - (x0 + c * step_x), kPageMarginMm + (y0 - r * step_y)};
+      sheet.scale_bar_left = {kPageMarginMm, a4.height - kScaleBarFromBottomMm};
+      sheet.caption = "sheet " + std::to_string(r * columns + c + 1) + " of " + std::to_string(count) + ": row " +
+                      std::to_string(r + 1) + ", column " + std::to_string(c + 1);
+      layout.sheets.push_back(sheet);
+    }
+  }
+  // Marks and cut lines in the middle of each overlap: between two columns
+  // at a third and two thirds of each row's height, between two rows at a
+  // third and two thirds of each column's width, and one where four sheets
+  // meet.
+  const double y_end = y0 - (rows - 1) * step_y - clip_height;
+  const double x_end = x0 + (columns - 1) * step_x + clip_width;
+  for (int c = 1; c < columns; ++c) {
+    const double x = x0 + c * step_x + kSheetOverlapMm / 2;
+    layout.overlap_lines.push_back({{x, y0}, {x, y_end}});
+    for (int r = 0; r < rows; ++r) {
+      const double sheet_top = y0 - r * step_y;
+      for (const double part : {1.0 / 3, 2.0 / 3}) layout.marks.push_back({x, sheet_top - part * clip_height});
+    }
+  }
+  for (int r = 1; r < rows; ++r) {
+    const double y = y0 - r * step_y - kSheetOverlapMm / 2;
+    layout.overlap_lines.push_back({{x0, y}, {x_end, y}});
+    for (int c = 0; c < columns; ++c) {
+      const double sheet_left = x0 + c * step_x;
+      for (const double part : {1.0 / 3, 2.0 / 3}) layout.marks.push_back({sheet_left + part * clip_width, y});
+    }
+    for (int c = 1; c < columns; ++c) layout.marks.push_back({x0 + c * step_x + kSheetOverlapMm / 2, y});
+  }
+  return layout;
+}
+
+}  // namespace foucault
