@@ -1,6 +1,7 @@
 #include "pictures/couder_mask.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -12,12 +13,13 @@ namespace {
 
 constexpr double kDeg = std::numbers::pi / 180.0;
 
-// Labels: a box this far beyond the slanted edge, this tall, at most this
-// long, with this much card between the boxes of two zones on the same ray.
-constexpr double kLabelGapMm = 1.0;
+// Labels: text of this size in boxes this tall, in rows along the slanted
+// edge, the first this far beyond it and the second as far beyond the first,
+// with this much card between two boxes of a row.
+constexpr double kLabelTextMm = 2.6;
 constexpr double kLabelHeightMm = 3.4;
-constexpr double kLabelMaxLengthMm = 30.0;
-constexpr double kLabelPadMm = 1.0;
+constexpr double kLabelGapMm = 1.0;
+constexpr double kLabelPadMm = 1.5;
 // The labels' boxes keep this far from the outline and from the vertical
 // diameter, where the label of the other window of the zone lies mirrored.
 constexpr double kLabelClearanceMm = 0.75;
@@ -66,30 +68,117 @@ MaskWindow Placed(MaskWindow w, bool right, bool above) {
   return w;
 }
 
-// The label of zone i right of the centre and above the diameter: along the
-// slanted edge, in the card beyond it, between the labels of zones i - 2 and
-// i + 2 on the same side (their windows lie on that side too).
-MaskLabel UpperRightLabel(int zone, const std::vector<double>& radii, double outline) {
-  const int n = static_cast<int>(radii.size());
-  const auto radius = [&](int i) { return i <= 0 ? 0.0 : radii[static_cast<std::size_t>(i - 1)]; };
+// A text's width in DejaVu Sans, from the glyphs' advance widths (digits and
+// most letters 0.64 of the size, "m" 0.98, blank, point and colon 0.34),
+// rounded up a little: the boxes are planned without drawing, and the
+// drawing shrinks a text that is wider still.
+double EstimatedWidth(const std::string& text, double size) {
+  double em = 0;
+  for (const unsigned char ch : text) {
+    if ((ch & 0xC0) == 0x80) continue;  // inside a UTF-8 sequence
+    em += ch == 'm' ? 0.98 : (ch == ' ' || ch == '.' || ch == ':') ? 0.34 : 0.64;
+  }
+  return em * size + 0.5;
+}
+
+// A zone whose label goes on one ray (the slanted edge right of the centre,
+// above or below the diameter).
+struct RaySlot {
+  int zone;
+  double inner, outer;
+  std::array<std::string, 2> texts;  // long, short
+};
+
+struct LabelPlace {
+  double along = 0;   // the box's middle, from the centre along the ray
+  double length = 0;
+  double across = 0;  // the box's middle, from the slanted edge
+  double size = kLabelTextMm;
+  int form = 0;       // which text
+};
+
+struct RowPlan {
+  std::vector<LabelPlace> places;
+  bool good = true;  // every text at its size, every box beside its window
+};
+
+// The boxes of one row between lo and hi along the ray, in the zones' order,
+// each as near the middle of its zone as the others let it be: placed at the
+// middles, pushed apart outwards, then back inwards from hi. A row too full
+// for its texts shrinks them all.
+RowPlan PackRow(const std::vector<const RaySlot*>& slots, double lo, double hi, double across, int form) {
+  const std::size_t n = slots.size();
+  RowPlan plan;
+  plan.places.assign(n, LabelPlace{});
+  double total = 0;
+  for (const RaySlot* slot : slots) total += EstimatedWidth(slot->texts[static_cast<std::size_t>(form)], kLabelTextMm);
+  const double room = hi - lo - kLabelPadMm * static_cast<double>(n > 0 ? n - 1 : 0);
+  const double scale = total <= room ? 1.0 : std::max(room, 0.0) / total;
+  for (std::size_t k = 0; k < n; ++k) {
+    LabelPlace& p = plan.places[k];
+    p.form = form;
+    p.length = EstimatedWidth(slots[k]->texts[static_cast<std::size_t>(form)], kLabelTextMm) * scale;
+    p.size = kLabelTextMm * scale;
+    p.across = across;
+    p.along = std::clamp((slots[k]->inner + slots[k]->outer) / 2, lo + p.length / 2, hi - p.length / 2);
+    if (k > 0)
+      p.along = std::max(p.along, plan.places[k - 1].along + (plan.places[k - 1].length + p.length) / 2 + kLabelPadMm);
+  }
+  for (std::size_t k = n; k-- > 0;) {
+    LabelPlace& p = plan.places[k];
+    const double limit = k + 1 < n ? plan.places[k + 1].along - (plan.places[k + 1].length + p.length) / 2 - kLabelPadMm
+                                   : hi - p.length / 2;
+    p.along = std::min(p.along, limit);
+  }
+  plan.good = scale == 1.0;
+  for (std::size_t k = 0; k < n; ++k) {
+    const LabelPlace& p = plan.places[k];
+    plan.good = plan.good && p.along + p.length / 2 > slots[k]->inner && p.along - p.length / 2 < slots[k]->outer;
+  }
+  return plan;
+}
+
+// The labels of one ray, the first of these plans that gives every text its
+// size and every box a place beside its window: long texts in one row along
+// the slanted edge, short ones there, long ones in two rows (the zones taking
+// turns), short ones in two rows; the last one where none does.
+std::vector<LabelPlace> PlanRay(const std::vector<RaySlot>& slots, double outline) {
   const double c = std::cos(kMaskWindowSpanDeg * kDeg), s = std::sin(kMaskWindowSpanDeg * kDeg);
-  const double depth = kLabelGapMm + kLabelHeightMm;  // of the box, from the slanted edge
-  const double nearest = std::max((kLabelClearanceMm + depth * s) / c, kCentreMarkArmMm + 1);
-  const double farthest = std::sqrt((outline - kLabelClearanceMm) * (outline - kLabelClearanceMm) - depth * depth);
-  const double lo = zone <= 2 ? nearest : (radius(zone - 2) + radius(zone - 1)) / 2 + kLabelPadMm / 2;
-  const double hi = zone + 2 > n ? farthest : (radius(zone) + radius(zone + 1)) / 2 - kLabelPadMm / 2;
-  const double length = std::clamp(hi - lo, 0.0, kLabelMaxLengthMm);
-  const double middle = std::clamp((radius(zone - 1) + radius(zone)) / 2, lo + length / 2, hi - length / 2);
-  const double across = kLabelGapMm + kLabelHeightMm / 2;
+  std::vector<LabelPlace> places(slots.size());
+  for (const int rows : {1, 2}) {
+    for (const int form : {0, 1}) {
+      bool good = true;
+      for (int row = 0; row < rows; ++row) {
+        const double near = kLabelGapMm + row * (kLabelHeightMm + kLabelGapMm), far = near + kLabelHeightMm;
+        // The box's inner corner clear of the vertical diameter and of the
+        // centre mark, its outer corner inside the outline.
+        const double lo = std::max((kLabelClearanceMm + far * s) / c, kCentreMarkArmMm + 1);
+        const double edge = outline - kLabelClearanceMm;
+        const double hi = std::sqrt(std::max(edge * edge - far * far, 0.0));
+        std::vector<const RaySlot*> members;
+        for (std::size_t k = static_cast<std::size_t>(row); k < slots.size(); k += static_cast<std::size_t>(rows))
+          members.push_back(&slots[k]);
+        const RowPlan plan = PackRow(members, lo, hi, near + kLabelHeightMm / 2, form);
+        good = good && plan.good;
+        for (std::size_t m = 0; m < members.size(); ++m)
+          places[static_cast<std::size_t>(row) + m * static_cast<std::size_t>(rows)] = plan.places[m];
+      }
+      if (good) return places;
+    }
+  }
+  return places;
+}
+
+MaskLabel UpperRightLabel(const RaySlot& slot, const LabelPlace& place) {
+  const double c = std::cos(kMaskWindowSpanDeg * kDeg), s = std::sin(kMaskWindowSpanDeg * kDeg);
   MaskLabel label;
-  label.zone = zone;
-  label.centre = {middle * c - across * s, middle * s + across * c};
+  label.zone = slot.zone;
+  label.centre = {place.along * c - place.across * s, place.along * s + place.across * c};
   label.angle_deg = kMaskWindowSpanDeg;
-  label.length_mm = length;
+  label.length_mm = place.length;
   label.height_mm = kLabelHeightMm;
-  const std::string inner = MaskRadiusText(radius(zone - 1)), outer = MaskRadiusText(radius(zone));
-  label.text = "zone " + std::to_string(zone) + ": " + inner + "\u2013" + outer + " mm";
-  label.short_text = std::to_string(zone) + ": " + inner + "\u2013" + outer;
+  label.text_size_mm = place.size;
+  label.text = slot.texts[static_cast<std::size_t>(place.form)];
   return label;
 }
 
@@ -176,11 +265,23 @@ std::optional<MaskGeometry> CouderMaskGeometry(float D, const std::vector<float>
                     corner);
     return std::nullopt;
   }
+  // The labels of the zones above the diameter share one ray, those below
+  // the other.
+  std::array<std::vector<RaySlot>, 2> rays;
+  for (int i = 1; i <= n; ++i) {
+    const double inner = i == 1 ? 0 : mask.radii_mm[static_cast<std::size_t>(i - 2)];
+    const double outer = mask.radii_mm[static_cast<std::size_t>(i - 1)];
+    const std::string span = MaskRadiusText(inner) + "\u2013" + MaskRadiusText(outer) + " mm";
+    rays[static_cast<std::size_t>(1 - i % 2)].push_back(
+        {i, inner, std::min(outer, outline), {"zone " + std::to_string(i) + ": " + span, std::to_string(i) + ": " + span}});
+  }
+  std::array<std::vector<LabelPlace>, 2> places{PlanRay(rays[0], outline), PlanRay(rays[1], outline)};
   for (int i = 1; i <= n; ++i) {
     const double inner = i == 1 ? 0 : mask.radii_mm[static_cast<std::size_t>(i - 2)];
     const double outer = std::min(mask.radii_mm[static_cast<std::size_t>(i - 1)], outline);
     const MaskWindow window = UpperRightWindow(i, inner, outer);
-    const MaskLabel label = UpperRightLabel(i, mask.radii_mm, outline);
+    const std::size_t ray = static_cast<std::size_t>(1 - i % 2), k = static_cast<std::size_t>((i - 1) / 2);
+    const MaskLabel label = UpperRightLabel(rays[ray][k], places[ray][k]);
     const bool above = i % 2 == 1;
     for (const bool right : {true, false}) {
       mask.windows.push_back(Placed(window, right, above));
@@ -209,12 +310,15 @@ struct Paper {
   double width, height;
 };
 
+// The whole sheet is the drawing's: its outline with 10 mm margins fits
+// between the paper's edges, and the title and scale bar lie above and
+// below it.
 MaskSheet SingleSheet(Paper paper) {
   MaskSheet sheet;
   sheet.width_mm = paper.width;
   sheet.height_mm = paper.height;
   sheet.centre = {paper.width / 2, paper.height / 2};
-  sheet.clip = {kPageMarginMm, kPageMarginMm, paper.width - kPageMarginMm, paper.height - kPageMarginMm};
+  sheet.clip = {0, 0, paper.width, paper.height};
   sheet.scale_bar_left = {paper.width / 2 - kScaleBarMm / 2, paper.height - kScaleBarFromBottomMm};
   return sheet;
 }
@@ -227,7 +331,7 @@ std::optional<MaskLayout> CouderMaskLayout(double diameter_mm, MaskPaper paper, 
   const Paper asked = paper == MaskPaper::kA3 ? a3 : a4;
   const double needed = diameter_mm + 2 * kDrawingMarginMm;
   MaskLayout layout;
-  if (needed <= asked.width - 2 * kPageMarginMm + 1e-9) {
+  if (needed <= asked.width + 1e-9) {
     layout.sheets.push_back(SingleSheet(asked));
     const MaskSheet& sheet = layout.sheets.front();
     layout.title_left = {kPageMarginMm - sheet.centre.x, sheet.centre.y - (kPageMarginMm + kTitleBaselineMm)};
@@ -235,7 +339,7 @@ std::optional<MaskLayout> CouderMaskLayout(double diameter_mm, MaskPaper paper, 
   }
   if (paper == MaskPaper::kA3) {
     error = Printed("a mirror of %g mm does not fit on A3 (at most %g mm): leave the paper at A4 to split the mask",
-                    diameter_mm, a3.width - 2 * kPageMarginMm - 2 * kDrawingMarginMm);
+                    diameter_mm, a3.width - 2 * kDrawingMarginMm);
     return std::nullopt;
   }
   // The drawing: the outline with its margins and the title band above.

@@ -21,9 +21,11 @@ struct MaskPoint {
 
 // The card left standing along the horizontal diameter, between each window
 // and the windows of the neighbouring zones on the other side of it: each
-// window's lower (upper) edge runs 1.5 mm above (below) the diameter. It is
-// also the least width of card anywhere between two windows, so that the
-// mask holds together when the windows are cut out.
+// window's lower (upper) edge runs 1.5 mm above (below) the diameter. Two
+// windows on the same side are as far apart as the zones between them are
+// wide, and the two windows of zone 1 are 2 x 1.5 / tan 30 = 5.2 mm apart at
+// the centre: no two windows touch, and the bridge joins the card inside
+// the mask to the card at the rim.
 inline constexpr double kMaskBridgeMm = 3.0;
 // Each window spans this angle from the horizontal diameter, measured at the
 // mirror's centre.
@@ -52,7 +54,10 @@ struct MaskWindow {
 // A window's label, on the card beyond the window's slanted edge: a box of
 // length_mm by height_mm centred on `centre`, whose long side runs at
 // angle_deg (counter-clockwise from the +x axis), the direction the text
-// reads in. The text is the long form where it fits, the short one otherwise.
+// reads in. The boxes of one side of the diameter lie along the slanted
+// edge, in one row where they fit there beside their windows, otherwise in
+// two. The text is "zone 3: 50–65 mm" where it fits, "3: 50–65 mm"
+// otherwise, at text_size_mm (smaller only where even that is too long).
 struct MaskLabel {
   int zone = 0;
   bool above = false;
@@ -61,8 +66,8 @@ struct MaskLabel {
   double angle_deg = 0;
   double length_mm = 0;
   double height_mm = 0;
-  std::string text;        // "zone 3: 50–65 mm"
-  std::string short_text;  // "3: 50–65"
+  double text_size_mm = 0;
+  std::string text;
 };
 
 struct MaskGeometry {
@@ -104,8 +109,9 @@ struct MaskRect {
   bool Holds(MaskPoint p) const { return p.x >= left && p.x <= right && p.y >= top && p.y <= bottom; }
 };
 
-// One printed page. The drawing appears inside `clip`, with the mirror's
-// centre at `centre`; a drawing point (x, y) lies at (centre.x + x,
+// One printed page. The drawing appears inside `clip` (the whole page of a
+// mask on one sheet, the part within the margins and above the foot on the
+// sheets of a split one), with the mirror's centre at `centre`; a drawing point (x, y) lies at (centre.x + x,
 // centre.y - y) on the sheet. Each sheet carries its own 100 mm scale bar,
 // from scale_bar_left to 100 mm to its right (the bar's left end on its top
 // edge), and under it the words to check it.

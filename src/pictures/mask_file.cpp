@@ -23,11 +23,9 @@ constexpr double kCutLineMm = 0.2;
 constexpr double kFineLineMm = 0.18;
 constexpr double kTitleSizeMm = 5.0;
 constexpr double kTextSizeMm = 3.0;
-constexpr double kLabelSizeMm = 2.6;
 // Labels are not shrunk below this size: smaller print does not help.
 constexpr double kLabelLeastSizeMm = 1.4;
-constexpr double kLabelLongestShrink = 0.8;
-constexpr double kOutlineTickMm = 5.0;
+constexpr double kOutlineTickMm = 4.0;
 constexpr double kMarkRadiusMm = 3.0;
 constexpr double kMarkArmMm = 4.5;
 
@@ -64,13 +62,11 @@ void Line(cairo_t* cr, MaskPoint a, MaskPoint b) {
   cairo_stroke(cr);
 }
 
-// The long text where it fits at a size not much below the usual one, the
-// short text otherwise, shrunk to its box if need be.
+// At the planned size, shrunk where the text is wider than the box.
 void DrawLabel(cairo_t* cr, const MaskLabel& label) {
-  double size = kLabelSizeMm;
+  double size = label.text_size_mm;
   SetFont(cr, Weight::kRegular, size);
-  std::string text = label.text;
-  if (TextWidth(cr, text) * kLabelLongestShrink > label.length_mm) text = label.short_text;
+  const std::string& text = label.text;
   const double width = TextWidth(cr, text);
   if (width > label.length_mm) size = std::max(kLabelLeastSizeMm, size * label.length_mm / width);
   cairo_save(cr);
@@ -126,12 +122,13 @@ void DrawMask(cairo_t* cr, const MaskGeometry& mask, const MaskLayout& layout, c
   cairo_new_sub_path(cr);
   cairo_arc(cr, 0, 0, R, 0, 2 * std::numbers::pi);
   cairo_stroke(cr);
-  // Ticks on the diameters outside the outline, to set the mask square to
-  // the mirror and the knife.
+  // Ticks on the diameters inside the outline (outside, on a mirror of
+  // 190 mm, they would fall into the printer's margin), to set the mask
+  // square to the mirror and the knife.
   for (int quarter = 0; quarter < 4; ++quarter) {
     const double a = quarter * std::numbers::pi / 2;
     const double c = std::round(std::cos(a)), s = std::round(std::sin(a));
-    Line(cr, {(R + 1.0) * c, (R + 1.0) * s}, {(R + 1.0 + kOutlineTickMm) * c, (R + 1.0 + kOutlineTickMm) * s});
+    Line(cr, {R * c, R * s}, {(R - kOutlineTickMm) * c, (R - kOutlineTickMm) * s});
   }
   cairo_set_line_width(cr, kFineLineMm);
   const double arm = mask.centre_mark_arm_mm;
