@@ -166,9 +166,14 @@ double TextWidth(cairo_t* cr, const std::string& text) {
   return extents.x_advance;
 }
 
-void DrawText(cairo_t* cr, const std::string& text, double x, double y, double align) {
+void DrawText(cairo_t* cr, const std::string& text, double x, double y, double align, TextKind kind) {
   cairo_move_to(cr, x - align * TextWidth(cr, text), y);
-  cairo_show_text(cr, text.c_str());
+  if (kind == TextKind::kOutlines) {
+    cairo_text_path(cr, text.c_str());
+    cairo_fill(cr);
+  } else {
+    cairo_show_text(cr, text.c_str());
+  }
   cairo_new_path(cr);
 }
 

@@ -55,9 +55,17 @@ PictureOutcome LoadFonts();
 // every format, so that a text measures alike in all of them.
 void SetFont(cairo_t* cr, Weight weight, double size);
 double TextWidth(cairo_t* cr, const std::string& text);
+// Text as the format's text, which a PDF reader can search and copy, or as
+// the glyphs' outlines. A PDF places the glyphs of a text relative to the
+// first one on the page, each advance rounded to a thousandth of the size, and
+// cairo leaves out the glyphs off the page: the outlines are where the
+// drawing puts them on every sheet, so that split sheets line up.
+enum class TextKind { kText, kOutlines };
+
 // Draws text with its baseline at y; `align` 0 puts its left end at x, 0.5
 // its middle, 1 its right end.
-void DrawText(cairo_t* cr, const std::string& text, double x, double y, double align = 0);
+void DrawText(cairo_t* cr, const std::string& text, double x, double y, double align = 0,
+              TextKind kind = TextKind::kText);
 
 void SetRgb(cairo_t* cr, unsigned rgb);  // 0xRRGGBB
 

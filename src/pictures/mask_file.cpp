@@ -9,7 +9,6 @@
 namespace foucault {
 namespace {
 
-using cairo_page::DrawText;
 using cairo_page::SetFont;
 using cairo_page::SetRgb;
 using cairo_page::TextWidth;
@@ -28,6 +27,12 @@ constexpr double kLabelLeastSizeMm = 1.4;
 constexpr double kOutlineTickMm = 4.0;
 constexpr double kMarkRadiusMm = 3.0;
 constexpr double kMarkArmMm = 4.5;
+
+// The mask's texts are outlines: a sheet of a split mask shows the part of a
+// line of text that the next sheet continues, and both must agree.
+void DrawText(cairo_t* cr, const std::string& text, double x, double y, double align = 0) {
+  cairo_page::DrawText(cr, text, x, y, align, cairo_page::TextKind::kOutlines);
+}
 
 // Drawing points (mm from the mirror's centre, y up) in cairo's frame, whose
 // origin the sheet has moved to the centre and whose y runs down.
