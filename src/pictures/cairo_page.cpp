@@ -177,8 +177,8 @@ void DrawText(cairo_t* cr, const std::string& text, double x, double y, double a
   cairo_new_path(cr);
 }
 
-void SetRgb(cairo_t* cr, unsigned rgb) {
-  cairo_set_source_rgb(cr, ((rgb >> 16) & 0xff) / 255.0, ((rgb >> 8) & 0xff) / 255.0, (rgb & 0xff) / 255.0);
+void SetRgb(cairo_t* cr, unsigned rgb, double alpha) {
+  cairo_set_source_rgba(cr, ((rgb >> 16) & 0xff) / 255.0, ((rgb >> 8) & 0xff) / 255.0, (rgb & 0xff) / 255.0, alpha);
 }
 
 }  // namespace cairo_page

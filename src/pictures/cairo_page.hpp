@@ -67,6 +67,6 @@ enum class TextKind { kText, kOutlines };
 void DrawText(cairo_t* cr, const std::string& text, double x, double y, double align = 0,
               TextKind kind = TextKind::kText);
 
-void SetRgb(cairo_t* cr, unsigned rgb);  // 0xRRGGBB
+void SetRgb(cairo_t* cr, unsigned rgb, double alpha = 1);  // 0xRRGGBB
 
 }  // namespace foucault::cairo_page

@@ -323,6 +323,30 @@ MaskSheet SingleSheet(Paper paper) {
   return sheet;
 }
 
+// Where the first of `count` sheets, `step` apart and overlapping by the
+// overlap, starts so that together they cover low .. high: with their seams
+// (the middles of the overlaps) at least `reach` from 0, the mirror's centre
+// or its horizontal diameter, where the small windows of the inner zones lie,
+// or as far from it as they can be; among those, nearest to the start that
+// centres the drawing.
+double SeamStart(double low, double high, int count, double step, double reach) {
+  const double slack = count * step + kSheetOverlapMm - (high - low);
+  const double centred = low - slack / 2;
+  double best = centred, best_clearance = -1;
+  constexpr int kTries = 400;
+  for (int k = 0; k <= kTries; ++k) {
+    const double start = low - slack + slack * k / kTries;
+    double clearance = reach;
+    for (int j = 1; j < count; ++j) clearance = std::min(clearance, std::fabs(start + j * step + kSheetOverlapMm / 2));
+    if (clearance > best_clearance + 1e-9 ||
+        (clearance > best_clearance - 1e-9 && std::fabs(start - centred) < std::fabs(best - centred))) {
+      best = start;
+      best_clearance = clearance;
+    }
+  }
+  return best;
+}
+
 }  // namespace
 
 std::optional<MaskLayout> CouderMaskLayout(double diameter_mm, MaskPaper paper, bool split_allowed, std::string& error) {
@@ -361,9 +385,10 @@ std::optional<MaskLayout> CouderMaskLayout(double diameter_mm, MaskPaper paper, 
   const double step_x = clip_width - kSheetOverlapMm, step_y = clip_height - kSheetOverlapMm;
   const int columns = std::max(1, static_cast<int>(std::ceil((right - left - kSheetOverlapMm) / step_x)));
   const int rows = std::max(1, static_cast<int>(std::ceil((top - bottom - kSheetOverlapMm) / step_y)));
-  // The sheets together cover a little more than the drawing: centre it.
-  const double x0 = left - (columns * step_x + kSheetOverlapMm - (right - left)) / 2;
-  const double y0 = top + (rows * step_y + kSheetOverlapMm - (top - bottom)) / 2;
+  // The sheets together cover more than the drawing: their seams keep off
+  // the centre (x runs right, the rows run down the drawing).
+  const double x0 = SeamStart(left, right, columns, step_x, radius / 2);
+  const double y0 = -SeamStart(-top, -bottom, rows, step_y, radius / 2);
   const int count = rows * columns;
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < columns; ++c) {

@@ -133,9 +133,6 @@ void DrawAxes(cairo_t* cr, const ChartAxes& a) {
     cairo_line_to(cr, a.right, a.DeviceY(h));
   }
   cairo_stroke(cr);
-  SetRgb(cr, kBandText);
-  SetFont(cr, Weight::kRegular, 0.8 * u);
-  DrawText(cr, "\u03bb/8 on the glass (\u00b135 nm): finished", a.right - 0.5 * u, band_top + 1.1 * u, 1);
   SetRgb(cr, kZeroLine);
   cairo_set_line_width(cr, 0.1 * u);
   cairo_move_to(cr, a.left, a.DeviceY(0));
@@ -182,6 +179,20 @@ void DrawAxes(cairo_t* cr, const ChartAxes& a) {
   cairo_rotate(cr, std::numbers::pi / 2);
   DrawText(cr, "surface error (waves of 560 nm)", 0, 0, 0.5);
   cairo_restore(cr);
+}
+
+// The band's name, over the lines, on a patch of the band's colour.
+void DrawBandName(cairo_t* cr, const ChartAxes& a) {
+  const double u = a.text_size;
+  const std::string name = "\u03bb/8 on the glass (\u00b135 nm): finished";
+  SetFont(cr, Weight::kRegular, 0.8 * u);
+  const double width = TextWidth(cr, name);
+  const double x = a.right - 0.5 * u, y = a.DeviceY(kFinishedBandNm) + 1.1 * u;
+  SetRgb(cr, kBand, 0.85);
+  cairo_rectangle(cr, x - width - 0.3 * u, y - 0.85 * u, width + 0.6 * u, 1.15 * u);
+  cairo_fill(cr);
+  SetRgb(cr, kBandText);
+  DrawText(cr, name, x, y, 1);
 }
 
 void DrawSeries(cairo_t* cr, const ChartAxes& a, const ProfileSeries& s, int index) {
@@ -258,6 +269,7 @@ void DrawChart(cairo_t* cr, const ProfilePlot& plot, ChartSize size) {
   cairo_paint(cr);
   DrawAxes(cr, axes);
   for (std::size_t i = 0; i < plot.series.size(); ++i) DrawSeries(cr, axes, plot.series[i], static_cast<int>(i));
+  DrawBandName(cr, axes);
   DrawLegend(cr, axes, plot);
   SetRgb(cr, kInk);
   const double u = axes.text_size;
