@@ -8,8 +8,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -21,19 +19,6 @@
 #endif
 
 namespace foucault {
-
-std::optional<PictureFormat> PictureFormatOf(std::string_view path) {
-  const auto dot = path.rfind('.');
-  const auto slash = path.rfind('/');
-  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return std::nullopt;
-  std::string extension(path.substr(dot + 1));
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  if (extension == "pdf") return PictureFormat::kPdf;
-  if (extension == "svg") return PictureFormat::kSvg;
-  if (extension == "png") return PictureFormat::kPng;
-  return std::nullopt;
-}
 
 namespace cairo_page {
 
@@ -67,6 +52,7 @@ PictureOutcome FileSink::Open() {
 cairo_status_t FileSink::Write(void* closure, const unsigned char* data, unsigned int length) {
   auto* sink = static_cast<FileSink*>(closure);
   if (sink->failed_ || std::fwrite(data, 1, length, sink->file_) != length) {
+    if (!sink->failed_) sink->error_ = errno;
     sink->failed_ = true;
     return CAIRO_STATUS_WRITE_ERROR;
   }
@@ -76,12 +62,21 @@ cairo_status_t FileSink::Write(void* closure, const unsigned char* data, unsigne
 PictureOutcome FileSink::Commit(cairo_status_t status) {
   if (status != CAIRO_STATUS_SUCCESS && !failed_)
     return PictureOutcome::Failure("cannot draw " + path_ + ": " + cairo_status_to_string(status));
-  bool written = !failed_ && std::fflush(file_) == 0 && fsync(fileno(file_)) == 0;
-  const int error = errno;
-  written = std::fclose(file_) == 0 && written;
+  // Each step runs only while all before it went well; the first failure
+  // is the one reported.
+  const auto step = [this](bool done) {
+    if (!failed_ && !done) {
+      error_ = errno;
+      failed_ = true;
+    }
+  };
+  // The data on the disk before the name, so that a crash leaves the old
+  // file or the whole new one.
+  step(failed_ || (std::fflush(file_) == 0 && fsync(fileno(file_)) == 0));
+  step(std::fclose(file_) == 0);
   file_ = nullptr;
-  if (!written || std::rename(temporary_.c_str(), path_.c_str()) != 0)
-    return PictureOutcome::Failure("cannot write " + path_ + ": " + std::strerror(written ? errno : error));
+  step(failed_ || std::rename(temporary_.c_str(), path_.c_str()) == 0);
+  if (failed_) return PictureOutcome::Failure("cannot write " + path_ + ": " + std::strerror(error_));
   temporary_.clear();
   return {};
 }

@@ -36,6 +36,7 @@ class FileSink {
   std::string temporary_;
   std::FILE* file_ = nullptr;
   bool failed_ = false;
+  int error_ = 0;  // errno of the first failure
 };
 
 // A PDF (with the fixed creation date) or an SVG (sized in points) writing

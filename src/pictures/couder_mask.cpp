@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <numbers>
 
+#include "numbers/real.hpp"
 #include "reduction/mirror.hpp"
 
 namespace foucault {
@@ -331,17 +332,26 @@ MaskSheet SingleSheet(Paper paper) {
 // centres the drawing.
 double SeamStart(double low, double high, int count, double step, double reach) {
   const double slack = count * step + kSheetOverlapMm - (high - low);
-  const double centred = low - slack / 2;
-  double best = centred, best_clearance = -1;
-  constexpr int kTries = 400;
-  for (int k = 0; k <= kTries; ++k) {
-    const double start = low - slack + slack * k / kTries;
-    double clearance = reach;
-    for (int j = 1; j < count; ++j) clearance = std::min(clearance, std::fabs(start + j * step + kSheetOverlapMm / 2));
-    if (clearance > best_clearance + 1e-9 ||
-        (clearance > best_clearance - 1e-9 && std::fabs(start - centred) < std::fabs(best - centred))) {
+  const double first = low - slack, last = low, centred = low - slack / 2;
+  const auto clearance = [&](double start) {
+    double least = reach;
+    for (int j = 1; j < count; ++j) least = std::min(least, std::fabs(start + j * step + kSheetOverlapMm / 2));
+    return least;
+  };
+  // The best start is one of these: the ends of the range, the centred
+  // start, a seam just `reach` from 0, or two seams equally far from it.
+  std::vector<double> candidates{first, last, centred};
+  for (int j = 1; j < count; ++j) {
+    const double at_zero = -(j * step + kSheetOverlapMm / 2);
+    candidates.insert(candidates.end(), {at_zero - reach, at_zero + reach, at_zero - step / 2});
+  }
+  double best = centred, best_clearance = clearance(centred);
+  for (double start : candidates) {
+    start = std::clamp(start, first, last);
+    const double c = clearance(start);
+    if (c > best_clearance + 1e-9 || (c > best_clearance - 1e-9 && std::fabs(start - centred) < std::fabs(best - centred))) {
       best = start;
-      best_clearance = clearance;
+      best_clearance = c;
     }
   }
   return best;
@@ -350,6 +360,10 @@ double SeamStart(double low, double high, int count, double step, double reach) 
 }  // namespace
 
 std::optional<MaskLayout> CouderMaskLayout(double diameter_mm, MaskPaper paper, bool split_allowed, std::string& error) {
+  if (!(diameter_mm > 0) || !std::isfinite(diameter_mm)) {
+    error = "the diameter must be more than 0 mm";
+    return std::nullopt;
+  }
   const double radius = diameter_mm / 2;
   const Paper a4{kA4WidthMm, kA4HeightMm}, a3{kA3WidthMm, kA3HeightMm};
   const Paper asked = paper == MaskPaper::kA3 ? a3 : a4;
@@ -383,8 +397,10 @@ std::optional<MaskLayout> CouderMaskLayout(double diameter_mm, MaskPaper paper, 
   const double clip_width = a4.width - 2 * kPageMarginMm;
   const double clip_height = a4.height - 2 * kPageMarginMm - kFootMm;
   const double step_x = clip_width - kSheetOverlapMm, step_y = clip_height - kSheetOverlapMm;
-  const int columns = std::max(1, static_cast<int>(std::ceil((right - left - kSheetOverlapMm) / step_x)));
-  const int rows = std::max(1, static_cast<int>(std::ceil((top - bottom - kSheetOverlapMm) / step_y)));
+  // A mirror of the program's largest diameter takes 6 x 5 sheets.
+  constexpr int kMostSheetsAcross = 100;
+  const int columns = GuardedInt(std::ceil((right - left - kSheetOverlapMm) / step_x), 1, kMostSheetsAcross);
+  const int rows = GuardedInt(std::ceil((top - bottom - kSheetOverlapMm) / step_y), 1, kMostSheetsAcross);
   // The sheets together cover more than the drawing: their seams keep off
   // the centre (x runs right, the rows run down the drawing).
   const double x0 = SeamStart(left, right, columns, step_x, radius / 2);

@@ -519,6 +519,36 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+// Seams keep off the centre and the horizontal diameter, where the small
+// windows of the inner zones are: half the radius away, or as far as the
+// sheets' spare width allows. A 200 mm mirror's drawing is 220 mm wide on
+// two sheets that cover 2 x 175 + 15 mm: its seam may lie up to 72.5 mm to
+// either side; a 250 mm mirror's, 47.5 mm; rows of 242 mm cover 499 mm of
+// its 288 mm height, so the seam between them reaches half the radius.
+TEST(MaskSheets, SeamsKeepOffTheCentre) {
+  struct Case {
+    double diameter;
+    double vertical, horizontal;  // least distance of the seams, 0 where there is none
+  };
+  for (const Case c : {Case{200, 50, 0}, Case{250, 47.5, 62.5}}) {
+    std::string error;
+    const auto layout = CouderMaskLayout(c.diameter, MaskPaper::kA4, true, error);
+    ASSERT_TRUE(layout) << error;
+    int vertical = 0, horizontal = 0;
+    for (const auto& [a, b] : layout->overlap_lines) {
+      if (a.x == b.x) {
+        ++vertical;
+        EXPECT_NEAR(std::fabs(a.x), c.vertical, 1e-6) << c.diameter;
+      } else {
+        ++horizontal;
+        EXPECT_NEAR(std::fabs(a.y), c.horizontal, 1e-6) << c.diameter;
+      }
+    }
+    EXPECT_EQ(vertical, 1);
+    EXPECT_EQ(horizontal, c.horizontal > 0 ? 1 : 0);
+  }
+}
+
 TEST(MaskSheets, RefuseAMirrorTooLargeForTheA3AskedFor) {
   std::string error;
   EXPECT_FALSE(CouderMaskLayout(278, MaskPaper::kA3, true, error));

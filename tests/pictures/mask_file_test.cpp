@@ -2,12 +2,17 @@
 // PDF through pdftoppm, the SVG through rsvg-convert, at 10 pixels a
 // millimetre.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
 
 #include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -296,11 +301,49 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"folder_missing", "/nonexistent-folder/mask.pdf", kWorked, PictureProblem::kFailure}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(PictureFormats, AreToldByTheExtensionInAnyCase) {
+  struct Case {
+    const char* path;
+    std::optional<PictureFormat> format;
+  };
+  const Case cases[] = {{"mask.pdf", PictureFormat::kPdf},    {"out/Mask.PDF", PictureFormat::kPdf},
+                        {"plot.Svg", PictureFormat::kSvg},    {"plot.png", PictureFormat::kPng},
+                        {"plot.pdf.txt", std::nullopt},       {"plot", std::nullopt},
+                        {"plots.pdf/plot", std::nullopt},     {"plot.", std::nullopt}};
+  for (const Case& c : cases) EXPECT_EQ(PictureFormatOf(c.path), c.format) << c.path;
+}
+
 TEST_F(MaskFile, AWrittenMaskReplacesTheOldFileAndLeavesNoOtherFile) {
   const std::string pdf = folder_.Path("mask.pdf");
   std::ofstream(pdf) << "old";
   ASSERT_TRUE(WriteCouderMask(kWorked, pdf).Ok());
   EXPECT_EQ(testing::ReadText(pdf).rfind("%PDF-", 0), 0u);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.Dir()), {}), 1);
+  // Readable as any new file is, not private as a temporary one.
+  const mode_t mask = umask(0);
+  umask(mask);
+  struct stat info {};
+  ASSERT_EQ(stat(pdf.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask);
+}
+
+// A disk that takes only the first 4 KiB: the write fails, and says so,
+// and the old file stays as it was.
+TEST_F(MaskFile, AFileThatCannotBeWrittenWholeLeavesTheOldOne) {
+  const std::string pdf = folder_.Path("mask.pdf");
+  std::ofstream(pdf) << "old";
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  rlimit small = before;
+  small.rlim_cur = 4096;
+  const auto signal_before = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const PictureOutcome outcome = WriteCouderMask(kWorked, pdf);
+  setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, signal_before);
+  EXPECT_EQ(outcome.problem, PictureProblem::kFailure);
+  EXPECT_NE(outcome.message.find("cannot write"), std::string::npos) << outcome.message;
+  EXPECT_EQ(testing::ReadText(pdf), "old");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.Dir()), {}), 1);
 }
 
