@@ -109,6 +109,16 @@ double Gap(const Polygon& a, const Polygon& b, double reach = 6) {
   return least;
 }
 
+// A case's name as a test's name: its words joined by underscores.
+auto CaseName() {
+  return [](const auto& info) {
+    std::string name = info.param.name;
+    for (char& c : name)
+      if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
+  };
+}
+
 struct MaskCase {
   const char* name;
   float diameter;
@@ -272,12 +282,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MaskCase{"a last zone rounded beyond the edge", 151, {39, 59, 76}},
                       MaskCase{"a first zone just beyond the bridge's corner", 80, {4, 20, 40}, false},
                       MaskCase{"radii in tenths, short of the edge", 203.2f, {40.6f, 71.8f, 99.9f}}),
-    [](const auto& info) {
-      std::string name = info.param.name;
-      for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-      return name;
-    });
+    CaseName());
 
 TEST(MaskLabels, NameTheZoneAndItsRadiiInMillimetres) {
   std::string error;
@@ -326,12 +331,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadMask{"an inner zone at the edge", 151, {30, 75.5f, 76}, "zone 2 ends at 75.5 mm"},
                       BadMask{"a first zone inside the bridge's corner", 150, {2.9f, 50, 75}, "zone 1 ends at 2.9 mm"},
                       BadMask{"a diameter the program does not take", 40, {10, 20}, "diameter must be 50 to 1000"}),
-    [](const auto& info) {
-      std::string name = info.param.name;
-      for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-      return name;
-    });
+    CaseName());
 
 // ---- The program's own suggestion -----------------------------------------
 
@@ -361,12 +361,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Suggestion{"a slow small mirror takes at least two zones", 50, 5000, std::nullopt, {16, 25}},
                       Suggestion{"a fast large mirror at most ten", 1000, 1000, std::nullopt,
                                  {126, 190, 243, 289, 330, 368, 404, 437, 469, 500}}),
-    [](const auto& info) {
-      std::string name = info.param.name;
-      for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-      return name;
-    });
+    CaseName());
 
 TEST(SuggestedRadii, RefuseWhatTheProgramDoesNotTake) {
   struct Bad {
@@ -512,12 +507,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SheetCase{"1000 mm on thirty A4 sheets", 1000, MaskPaper::kA4, true, 30, 210, 297},
                       SheetCase{"300 mm on one sheet of its own without pages", 300, MaskPaper::kA4, false, 1, 340,
                                 378}),
-    [](const auto& info) {
-      std::string name = info.param.name;
-      for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-      return name;
-    });
+    CaseName());
 
 // Seams keep off the centre and the horizontal diameter, where the small
 // windows of the inner zones are: half the radius away, or as far as the

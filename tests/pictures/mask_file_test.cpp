@@ -151,14 +151,11 @@ void MeasureWorkedMask(const Raster& page) {
 
 class MaskFile : public ::testing::Test {
  protected:
-  void RequireTool(const char* tool, const char* package) {
-    if (!HaveTool(tool)) GTEST_SKIP() << tool << " is missing: install Debian's " << package;
-  }
   TempFolder folder_;
 };
 
 TEST_F(MaskFile, PrintedPdfMeasuresTrueToScale) {
-  RequireTool("pdftoppm", "poppler-utils");
+  if (const std::string why = testing::MissingTool("pdftoppm", "poppler-utils"); !why.empty()) GTEST_SKIP() << why;
   const std::string pdf = folder_.Path("mask.pdf");
   ASSERT_TRUE(WriteCouderMask(kWorked, pdf).Ok());
   const std::vector<Raster> pages = testing::RenderPdf(pdf, kDpi);
@@ -167,14 +164,14 @@ TEST_F(MaskFile, PrintedPdfMeasuresTrueToScale) {
 }
 
 TEST_F(MaskFile, SvgMeasuresTrueToScale) {
-  RequireTool("rsvg-convert", "librsvg2-bin");
+  if (const std::string why = testing::MissingTool("rsvg-convert", "librsvg2-bin"); !why.empty()) GTEST_SKIP() << why;
   const std::string svg = folder_.Path("mask.svg");
   ASSERT_TRUE(WriteCouderMask(kWorked, svg).Ok());
   MeasureWorkedMask(testing::RenderSvg(svg, kDpi));
 }
 
 TEST_F(MaskFile, TheSameMaskMadeTwiceRendersTheSame) {
-  RequireTool("pdftoppm", "poppler-utils");
+  if (const std::string why = testing::MissingTool("pdftoppm", "poppler-utils"); !why.empty()) GTEST_SKIP() << why;
   const std::string a = folder_.Path("a.pdf"), b = folder_.Path("b.pdf");
   ASSERT_TRUE(WriteCouderMask(kWorked, a).Ok());
   ASSERT_TRUE(WriteCouderMask(kWorked, b).Ok());
@@ -194,7 +191,7 @@ TEST_F(MaskFile, TheSameMaskMadeTwiceRendersTheSame) {
 // the sheets show the same drawing where they overlap, pixel for pixel, and
 // each carries its own scale bar.
 TEST_F(MaskFile, SplitSheetsLineUpWhereTheyOverlap) {
-  RequireTool("pdftoppm", "poppler-utils");
+  if (const std::string why = testing::MissingTool("pdftoppm", "poppler-utils"); !why.empty()) GTEST_SKIP() << why;
   constexpr int kSplitDpi = 127;  // 5 pixels a millimetre
   constexpr double kPx = kSplitDpi / 25.4;
   const std::string pdf = folder_.Path("large.pdf");
@@ -254,7 +251,7 @@ TEST_F(MaskFile, SplitSheetsLineUpWhereTheyOverlap) {
 }
 
 TEST_F(MaskFile, A3HoldsAMirrorTooLargeForA4OnOneSheet) {
-  RequireTool("pdftoppm", "poppler-utils");
+  if (const std::string why = testing::MissingTool("pdftoppm", "poppler-utils"); !why.empty()) GTEST_SKIP() << why;
   const std::string pdf = folder_.Path("a3.pdf");
   ASSERT_TRUE(WriteCouderMask({250, {60, 90, 110, 125}, MaskPaper::kA3, ""}, pdf).Ok());
   const std::vector<Raster> pages = testing::RenderPdf(pdf, 127);

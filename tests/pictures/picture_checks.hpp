@@ -28,6 +28,12 @@ inline bool HaveTool(const std::string& name) {
   return false;
 }
 
+// Why a test that needs the tool cannot run ("" when it can): the tool is
+// missing, and which Debian package brings it.
+inline std::string MissingTool(const std::string& tool, const std::string& package) {
+  return HaveTool(tool) ? "" : tool + " is missing: install Debian's " + package;
+}
+
 // Runs a tool with its arguments (no shell between), its standard output
 // into `out` when given and its errors discarded; the exit status, or -1.
 inline int RunTool(const std::vector<std::string>& args, const std::string& out = "") {

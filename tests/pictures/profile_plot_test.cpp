@@ -16,7 +16,6 @@
 namespace foucault {
 namespace {
 
-using testing::HaveTool;
 using testing::Raster;
 using testing::TempFolder;
 
@@ -220,7 +219,8 @@ TEST_F(PlotFile, PngLinesPassThroughTheirPointsWhereTheAxesPutThem) {
 }
 
 TEST_F(PlotFile, PdfNamesEveryTestOnAnA4LandscapePage) {
-  if (!HaveTool("pdftotext") || !HaveTool("pdfinfo")) GTEST_SKIP() << "pdftotext is missing: install Debian's poppler-utils";
+  for (const char* tool : {"pdftotext", "pdfinfo"})
+    if (const std::string why = testing::MissingTool(tool, "poppler-utils"); !why.empty()) GTEST_SKIP() << why;
   const ProfilePlot plot = TwoTests();
   const std::string pdf = folder_.Path("plot.pdf");
   ASSERT_TRUE(WriteProfilePlot(plot, pdf).Ok());
@@ -233,14 +233,16 @@ TEST_F(PlotFile, PdfNamesEveryTestOnAnA4LandscapePage) {
   }
   EXPECT_NE(words.find("200 mm f/6 paraboloid"), std::string::npos);
   EXPECT_NE(words.find("radius from the centre"), std::string::npos);
-  ASSERT_EQ(testing::RunTool({"pdfinfo", pdf}, info), 0);
+  ASSERT_EQ(testing::RunTool({"pdfinfo", "-isodates", pdf}, info), 0);
   const std::string page = testing::ReadText(info);
+  // Dated once for all, not when made: a plot made again is the same file.
+  EXPECT_NE(page.find(std::string("CreationDate:    ") + kPictureCreationDate), std::string::npos) << page;
   EXPECT_NE(page.find("Page size:       841.89 x 595.2"), std::string::npos) << page;
   EXPECT_NE(page.find("pts (A4)"), std::string::npos) << page;
 }
 
 TEST_F(PlotFile, SvgIsWellFormedXmlOfAnA4LandscapePage) {
-  if (!HaveTool("xmllint")) GTEST_SKIP() << "xmllint is missing: install Debian's libxml2-utils";
+  if (const std::string why = testing::MissingTool("xmllint", "libxml2-utils"); !why.empty()) GTEST_SKIP() << why;
   const std::string svg = folder_.Path("plot.svg");
   ASSERT_TRUE(WriteProfilePlot(TwoTests(), svg).Ok());
   EXPECT_EQ(testing::RunTool({"xmllint", "--noout", svg}), 0);
@@ -261,7 +263,7 @@ TEST_F(PlotFile, TheSamePlotMadeTwiceRendersTheSame) {
   ASSERT_TRUE(WriteProfilePlot(plot, a).Ok());
   ASSERT_TRUE(WriteProfilePlot(plot, b).Ok());
   EXPECT_EQ(testing::ReadPng(a).rgb, testing::ReadPng(b).rgb);
-  if (!HaveTool("pdftoppm")) GTEST_SKIP() << "pdftoppm is missing: install Debian's poppler-utils";
+  if (const std::string why = testing::MissingTool("pdftoppm", "poppler-utils"); !why.empty()) GTEST_SKIP() << why;
   const std::string c = folder_.Path("c.pdf"), d = folder_.Path("d.pdf");
   ASSERT_TRUE(WriteProfilePlot(plot, c).Ok());
   ASSERT_TRUE(WriteProfilePlot(plot, d).Ok());
