@@ -121,7 +121,8 @@ RowPlan PackRow(const std::vector<const RaySlot*>& slots, double lo, double hi, 
     p.length = EstimatedWidth(slots[k]->texts[static_cast<std::size_t>(form)], kLabelTextMm) * scale;
     p.size = kLabelTextMm * scale;
     p.across = across;
-    p.along = std::clamp((slots[k]->inner + slots[k]->outer) / 2, lo + p.length / 2, hi - p.length / 2);
+    const double first = lo + p.length / 2;
+    p.along = std::clamp((slots[k]->inner + slots[k]->outer) / 2, first, std::max(first, hi - p.length / 2));
     if (k > 0)
       p.along = std::max(p.along, plan.places[k - 1].along + (plan.places[k - 1].length + p.length) / 2 + kLabelPadMm);
   }

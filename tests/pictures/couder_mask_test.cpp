@@ -280,6 +280,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MaskCase{"zones of a millimetre at the edge", 100, {15, 25, 32, 38, 42, 45, 47, 48.5f, 49.5f, 50},
                                false},
                       MaskCase{"a last zone rounded beyond the edge", 151, {39, 59, 76}},
+                      MaskCase{"the smallest mirror", 50, {16, 25}},
                       MaskCase{"a first zone just beyond the bridge's corner", 80, {4, 20, 40}, false},
                       MaskCase{"radii in tenths, short of the edge", 203.2f, {40.6f, 71.8f, 99.9f}}),
     CaseName());
