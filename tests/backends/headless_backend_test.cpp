@@ -9,9 +9,12 @@
 
 #include "backends/headless/headless_backend.hpp"
 #include "snapshot/snapshot.hpp"
+#include "temp_folder.hpp"
 
 namespace foucault {
 namespace {
+
+using foucault::testing::TempFolder;
 
 // A headless backend over a parsed script, keeping its log and snapshots.
 struct Harness {
@@ -258,26 +261,6 @@ bool ReadPng(const std::string& path, DecodedPng& out) {
   std::fclose(f);
   return true;
 }
-
-// A folder of its own for one test's file, removed again afterwards.
-class TempFolder {
- public:
-  TempFolder() {
-    char dir[] = "/tmp/foucault-png-XXXXXX";
-    EXPECT_NE(mkdtemp(dir), nullptr);
-    dir_ = dir;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  std::string Path(const std::string& leaf) const { return (dir_ / leaf).string(); }
-
- private:
-  std::filesystem::path dir_;
-};
 
 TEST(SnapshotPng, RoundTripKeepsAttributesAndPalette) {
   ScreenState screen;
