@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "command.hpp"
 #include "flow_helpers.hpp"
 
 namespace foucault {
@@ -20,23 +21,14 @@ namespace {
 namespace fs = std::filesystem;
 
 using testing::kToMenu;
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using testing::Quote;
+using testing::ReadFile;
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
   for (std::string l; std::getline(in, l);) lines.push_back(l);
   return lines;
-}
-
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
 }
 
 // A fresh folder under /tmp for one test, removed afterwards.
@@ -61,15 +53,10 @@ class ReplayTool : public ::testing::Test {
   // Runs the tool with `args` (already quoted), stdin from `stdin_file` if
   // given; returns its exit status and keeps its stdout and stderr.
   int Run(const std::string& args, const std::string& stdin_file = "") {
-    const fs::path out = base_ / "stdout", err = base_ / "stderr";
-    std::string cmd = Quote(FOUCAULT_REPLAY_BIN) + " " + args + " >" + Quote(out) + " 2>" + Quote(err);
-    if (!stdin_file.empty()) cmd += " <" + Quote(stdin_file);
-    const int status = std::system(cmd.c_str());
-    stdout_ = ReadFile(out);
-    stderr_ = ReadFile(err);
-    fs::remove(out);
-    fs::remove(err);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const testing::CommandResult r = testing::RunCommand(Quote(FOUCAULT_REPLAY_BIN) + " " + args, base_, stdin_file);
+    stdout_ = r.out;
+    stderr_ = r.err;
+    return r.code;
   }
 
   int Replay(const std::string& script, const fs::path& outdir) {
