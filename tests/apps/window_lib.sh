@@ -49,9 +49,10 @@ start_xvfb() {  # depth
   export DISPLAY=":$(head -1 "$work/display")"
 }
 
-# Starts the program and waits for its window; sets app_pid and window.
+# Starts the program (with the arguments given) and waits for its window;
+# sets app_pid and window.
 start_app() {
-  "$bin" >"$work/out" 2>"$work/err" &
+  "$bin" "$@" >"$work/out" 2>"$work/err" &
   app_pid=$!
   window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Foucault$' 2>/dev/null | head -1 || true)
   [ -n "$window" ] || { fail "no window named Foucault appeared"; return 1; }

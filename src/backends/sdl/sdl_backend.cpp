@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <deque>
 #include <optional>
 #include <string>
@@ -22,10 +24,16 @@
 #include "backends/sdl/window_layout.hpp"
 #include "pc/font.hpp"
 #include "pc/utf8.hpp"
+#include "snapshot/picture_folder.hpp"
+#include "snapshot/png_rgb.hpp"
 
 namespace foucault {
 
 namespace {
+
+constexpr const char* kTitle = "Foucault";
+// How long the title shows the name of a picture just kept.
+constexpr std::uint64_t kTitleMessageMicros = 4000000;
 
 std::string OneLine(std::string s) {
   for (char& c : s)
@@ -153,6 +161,7 @@ class SdlBackend final : public Backend {
     const auto earliest = [&wake](std::uint64_t t) { wake = wake ? std::min(*wake, t) : t; };
     if (const auto blink = painter_.NextBlink()) earliest(*blink);
     if (speaker_ && speaker_->Sounding()) earliest(speaker_->EndMicros());
+    if (title_back_at_) earliest(*title_back_at_);
     SDL_Event event;
     int got;
     if (wake) {
@@ -168,6 +177,7 @@ class SdlBackend final : public Backend {
     const std::uint64_t now = NowMicros();
     if (speaker_) speaker_->Idle(now);
     painter_.BlinkIfDue(now);
+    RestoreTitleIfDue(now);
   }
 
   void Handle(const SDL_Event& event) {
@@ -193,6 +203,12 @@ class SdlBackend final : public Backend {
         break;
       case SDL_KEYDOWN: {
         const SDL_Keysym& sym = event.key.keysym;
+        // Print Screen, or Ctrl+F5 where the desktop keeps Print Screen for
+        // its own tool, keeps a picture of the window; the PC never sees it.
+        if (sym.sym == SDLK_PRINTSCREEN || (sym.sym == SDLK_F5 && (sym.mod & KMOD_CTRL))) {
+          if (!event.key.repeat) KeepPicture();
+          break;
+        }
         if ((sym.sym == SDLK_RETURN || sym.sym == SDLK_KP_ENTER) && (sym.mod & KMOD_ALT)) {
           if (!event.key.repeat) ToggleFullScreen();
           break;
@@ -221,6 +237,37 @@ class SdlBackend final : public Backend {
     }
   }
 
+  // Writes the window's picture to the user's pictures folder and shows its
+  // name in the window's title for a few seconds.
+  void KeepPicture() {
+    const Snapshot picture = painter_.Picture();
+    const auto env = [](const char* name) -> std::optional<std::string> {
+      const char* value = std::getenv(name);
+      if (!value) return std::nullopt;
+      return std::string(value);
+    };
+    const PictureSaved saved = SavePicture(PicturesFolder(env), std::time(nullptr),
+                                           [&](const std::string& path, std::string& error) {
+                                             return WriteRgbPng(picture, path, error);
+                                           });
+    std::string title;
+    if (saved.error.empty()) {
+      title = std::string(kTitle) + " - picture " + saved.path.filename().string();
+    } else {
+      std::fprintf(stderr, "foucault: no picture: %s\n", saved.error.c_str());
+      title = std::string(kTitle) + " - no picture: " + saved.error;
+    }
+    SDL_SetWindowTitle(window_, title.c_str());
+    title_back_at_ = NowMicros() + kTitleMessageMicros;
+  }
+
+  void RestoreTitleIfDue(std::uint64_t now) {
+    if (title_back_at_ && now >= *title_back_at_) {
+      SDL_SetWindowTitle(window_, kTitle);
+      title_back_at_.reset();
+    }
+  }
+
   void ToggleFullScreen() {
     const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -233,6 +280,8 @@ class SdlBackend final : public Backend {
   std::uint64_t start_counter_, counter_hz_;
   std::deque<KeyText> keys_;
   bool quit_ = false;
+  // When the title, showing the name of a picture just kept, is put back.
+  std::optional<std::uint64_t> title_back_at_;
 };
 
 }  // namespace
@@ -298,7 +347,7 @@ std::unique_ptr<Backend> CreateSdlBackend(std::string& error) {
     return nullptr;
   }
   const int scale = InitialScale();
-  SDL_Window* window = SDL_CreateWindow("Foucault", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+  SDL_Window* window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                         kScreenWidth * scale, kGraphicsHeight * scale, SDL_WINDOW_RESIZABLE);
   if (!window) {
     error = OneLine(SDL_GetError());

@@ -41,6 +41,17 @@ void WindowPainter::Show(const ScreenState& screen, std::uint64_t now_micros) {
   }
 }
 
+Snapshot WindowPainter::Picture() const {
+  Snapshot picture;
+  picture.name = "window";
+  picture.mode = height_ == kGraphicsHeight ? DisplayMode::Graphics : DisplayMode::Text;
+  picture.width = kScreenWidth;
+  picture.height = height_;
+  picture.pixels.assign(frame_.begin(), frame_.begin() + static_cast<std::ptrdiff_t>(kScreenWidth) * height_);
+  picture.palette = palette_;
+  return picture;
+}
+
 std::optional<std::uint64_t> WindowPainter::NextBlink() const {
   if (!cursor_.visible) return std::nullopt;
   return next_blink_;

@@ -14,6 +14,7 @@
 
 #include "backends/sdl/window_layout.hpp"
 #include "pc/screen_state.hpp"
+#include "snapshot/snapshot.hpp"
 
 namespace foucault {
 
@@ -32,6 +33,10 @@ class WindowPainter {
   // The window has been uncovered: puts the surface up again, or repaints
   // it when there is none yet.
   void Uncovered();
+
+  // The kept frame as a picture (no cursor, no text grid): what the window
+  // shows.
+  Snapshot Picture() const;
 
   // When the cursor blinks next; none while it is hidden.
   std::optional<std::uint64_t> NextBlink() const;
