@@ -2,7 +2,10 @@
 # Starts the window program under Xvfb and prints what it costs a user's
 # machine: the CPU it uses while waiting (at the title, at a line-input prompt
 # with the cursor blinking, at the menu), the time from a key at the menu to
-# the new screen in the window, and the peak resident memory.
+# the new screen in the window, the peak resident memory, and the time from
+# the start to the first picture without a test log and with logs of 1, 100
+# and 10,000 tests (then from the title key to the menu with the log's last
+# test), each the median of five starts (scripts/start_probe.py).
 #
 #   scripts/measure_window.sh [path/to/foucault]    (default build/foucault)
 #
@@ -66,3 +69,28 @@ xdotool key 2
 probe stable 1
 alive
 echo "peak resident memory:         $(awk '/VmHWM/ { printf "%.1f MiB", $2 / 1024 }' "/proc/$app_pid/status")"
+
+# Starts, each the median of five.
+median_start() {  # label args...
+  local label=$1
+  shift
+  printf '%-30s%s\n' "$label" "$(python3 scripts/start_probe.py --runs 5 "$@")"
+}
+kill "$app_pid" 2>/dev/null
+wait "$app_pid" 2>/dev/null
+app_pid=""
+median_start "start, no log:" -- "$bin"
+record='[[test]]
+time = 2026-12-01T20:15:00Z
+diameter = 200.0
+focal_length = 1200.0
+conic = -1.0
+zones = 4
+radii = [40.0, 65.0, 85.0, 100.0]
+readings = [0.0, 0.9, 1.95, 3.1]
+scale = 1.0
+version = "1.0.0"'
+for tests in 1 100 10000; do
+  for ((i = 0; i < tests; i++)); do printf '%s\n\n' "$record"; done >"$work/start.foucault"
+  median_start "start, log of $tests tests:" --key x -- "$bin" "$work/start.foucault"
+done

@@ -28,9 +28,13 @@ constexpr double kCentreMarkArmMm = 4.0;
 // How far a rounded suggestion may put the last radius beyond the edge.
 constexpr double kEdgeRoundingMm = 0.5;
 
+// The message `format` gives for a and b, however long it comes out.
 std::string Printed(const char* format, double a, double b = 0) {
-  char text[96];
-  std::snprintf(text, sizeof text, format, a, b);
+  const int length = std::snprintf(nullptr, 0, format, a, b);
+  if (length <= 0) return format;
+  std::string text(static_cast<std::size_t>(length) + 1, '\0');
+  std::snprintf(text.data(), text.size(), format, a, b);
+  text.pop_back();
   return text;
 }
 

@@ -1,0 +1,88 @@
+// From the start of the program to the first frame of the main menu, with a
+// test log of 1, 100 and 10,000 tests and without one: the log is read and
+// checked and its last test entered through the screens after the title
+// key. Beside them the same start to the title, and to the menu with the
+// worked example typed, for comparison.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "backends/headless/replay.hpp"
+#include "common/logged_run.hpp"
+#include "log/log_file.hpp"
+#include "log/reader.hpp"
+#include "program/flow.hpp"
+
+namespace foucault {
+namespace {
+
+std::vector<ScriptItem> Script(const std::string& text) {
+  std::vector<ScriptItem> items;
+  std::string error;
+  ParseScript(text, items, error);
+  return items;
+}
+
+// The program's run until its keys run out (at the title, or at the menu).
+void RunUntilTheKeysRunOut(benchmark::State& state, const std::vector<ScriptItem>& script,
+                           const ReplayedProgram& program) {
+  for (auto _ : state) {
+    const int code = Replay(script, ReplayOptions{}, program);
+    if (code != 3) state.SkipWithError("the session did not wait for a key");
+  }
+}
+
+void BM_StartToTheTitle(benchmark::State& state) { RunUntilTheKeysRunOut(state, Script(""), RunProgram); }
+BENCHMARK(BM_StartToTheTitle)->Unit(benchmark::kMillisecond);
+
+void BM_StartToTheMenuTyped(benchmark::State& state) {
+  RunUntilTheKeysRunOut(state,
+                        Script("x200{Enter}1200{Enter}4{Enter}-1{Enter}40{Enter}65{Enter}85{Enter}100{Enter}"
+                               "0{Enter}.9{Enter}1.95{Enter}3.1{Enter}1{Enter}{wait}"),
+                        RunProgram);
+}
+BENCHMARK(BM_StartToTheMenuTyped)->Unit(benchmark::kMillisecond);
+
+LogRecord Test(int i) {
+  LogRecord r;
+  r.time = UtcTimeText(1798711200 + 86400LL * i);
+  r.diameter = 200;
+  r.focal_length = 1200;
+  r.conic = -1;
+  r.zones = 4;
+  r.radii = {40, 65, 85, 100};
+  r.readings = {0, 0.9f + 0.001f * static_cast<float>(i % 50), 1.95f, 3.1f};
+  r.scale = 1;
+  r.version = "1.0.0";
+  return r;
+}
+
+void BM_StartToTheMenuWithALog(benchmark::State& state) {
+  const auto path = std::filesystem::temp_directory_path() / ("foucault-bench-" + std::to_string(getpid()) + ".foucault");
+  {
+    std::ofstream out(path, std::ios::binary);
+    for (int i = 0; i < state.range(0); ++i) out << (i ? "\n" : "") << ComposeRecord(Test(i)).text;
+  }
+  const std::vector<ScriptItem> script = Script("x");
+  for (auto _ : state) {
+    LogOpening log = OpenLog(path.string());
+    if (!log.ok()) {
+      state.SkipWithError(log.error.c_str());
+      break;
+    }
+    const ProgramOptions options = LoggingOptions(*log.file, log.records, nullptr);
+    const int code = Replay(script, ReplayOptions{}, [&](Screen& screen) { return RunProgramWith(screen, options); });
+    if (code != 3) state.SkipWithError("the session did not wait at the menu");
+  }
+  state.counters["tests"] = static_cast<double>(state.range(0));
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_StartToTheMenuWithALog)->Arg(1)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace foucault
