@@ -187,8 +187,18 @@ int main(int argc, char** argv) {
     if (!txt) throw OutputFailed{"cannot write " + txt_path.string()};
   };
   try {
-    return foucault::Replay(script, options,
-                            [&](foucault::Screen& screen) { return foucault::RunProgramWith(screen, program); });
+    return foucault::Replay(script, options, [&](foucault::Screen& screen, const foucault::HeadlessBackend& backend) {
+      // A key typed ahead right after the scale's Enter is thrown away (so
+      // that it is taken for no menu choice): say where it stands, for a
+      // script that lacks a {wait} there. log.txt is the program's alone.
+      program.key_discarded = [&](const foucault::KeyText& key) {
+        const foucault::ScriptItem* item = backend.LastKey();
+        std::fprintf(stderr, "foucault-replay: %s: the key %s, typed ahead after the scale, was thrown away before the menu (a {wait} before it keeps it)\n",
+                     item ? foucault::ScriptPosition(text, item->offset).c_str() : "?",
+                     foucault::ScriptKeyName(key).c_str());
+      };
+      return foucault::RunProgramWith(screen, program);
+    });
   } catch (const OutputFailed& failure) {
     return Fail(failure.reason);
   }

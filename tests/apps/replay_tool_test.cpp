@@ -213,3 +213,37 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace foucault
+
+namespace foucault {
+namespace {
+
+// A key typed ahead after the scale's Enter is thrown away before the menu;
+// the tool says where it stands in the script, and log.txt is as without it.
+TEST_F(ReplayTool, SaysWhereAKeyWasThrownAway) {
+  const std::string script = testing::kToScaleEnter + "\n7{wait}5";
+  EXPECT_EQ(Replay(script, base_ / "thrown"), 0);
+  const int line = 2, column = 1;
+  EXPECT_EQ(stderr_, "foucault-replay: line " + std::to_string(line) + ", column " + std::to_string(column) +
+                         ": the key 7, typed ahead after the scale, was thrown away before the menu (a {wait} "
+                         "before it keeps it)\n");
+  EXPECT_EQ(Replay(testing::kToScaleEnter + "\n{wait}5", base_ / "kept"), 0);
+  EXPECT_EQ(stderr_, "");
+  EXPECT_EQ(ReadFile(base_ / "thrown" / "log.txt"), ReadFile(base_ / "kept" / "log.txt"));
+}
+
+// --help and -h answer on stdout with exit code 0; a bad option is one line.
+TEST_F(ReplayTool, HelpAndUsage) {
+  for (const char* flag : {"--help", "-h"}) {
+    EXPECT_EQ(Run(flag), 0) << flag;
+    EXPECT_NE(stdout_.find("Usage: foucault-replay [OPTIONS] SCRIPT OUTDIR"), std::string::npos) << stdout_;
+    EXPECT_NE(stdout_.find("--log"), std::string::npos) << stdout_;
+    EXPECT_EQ(stderr_, "");
+  }
+  EXPECT_EQ(Run("--bogus a b"), 2);
+  EXPECT_EQ(std::count(stderr_.begin(), stderr_.end(), '\n'), 1) << stderr_;
+  EXPECT_NE(stderr_.find("--bogus"), std::string::npos) << stderr_;
+  EXPECT_NE(stderr_.find("usage: foucault-replay"), std::string::npos) << stderr_;
+}
+
+}  // namespace
+}  // namespace foucault

@@ -49,6 +49,14 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"F11", "{F11}", Sp(133)}, KeyCase{"F12", "{F12}", Sp(134)}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Token names are read without regard to case.
+INSTANTIATE_TEST_SUITE_P(
+    AnyCase, ScriptKey,
+    ::testing::Values(KeyCase{"enter", "{enter}", "\r"}, KeyCase{"ESC", "{ESC}", "\x1b"},
+                      KeyCase{"pgup", "{pgup}", Sp(73)}, KeyCase{"f5", "{f5}", Sp(63)},
+                      KeyCase{"bAcKsPaCe", "{bAcKsPaCe}", "\b"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(
     Characters, ScriptKey,
     ::testing::Values(KeyCase{"Digit", "7", "7"}, KeyCase{"Letter", "x", "x"}, KeyCase{"Blank", " ", " "},
@@ -100,7 +108,8 @@ TEST_P(ScriptError, IsRefusedWithAOneLineReason) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScriptError,
     ::testing::Values(ErrorCase{"UnknownToken", "12{Foo}", "unknown token {Foo}"},
-                      ErrorCase{"TokensAreCaseSensitive", "{enter}", "unknown token {enter}"},
+                      ErrorCase{"UnknownTokenListsTheTokens", "{Bogus}",
+                                "unknown token {Bogus}: the tokens are {Enter} {Esc}"},
                       ErrorCase{"NoF13", "{F13}", "unknown token {F13}"},
                       ErrorCase{"EmptyBraces", "{}", "unknown token {}"},
                       ErrorCase{"UnclosedAtEnd", "12{Enter", "unclosed"},
@@ -126,6 +135,38 @@ TEST(ReplayScript, ReasonNamesTheLineAndColumn) {
   std::string error;
   ASSERT_FALSE(ParseScript("12{Enter}\n\xC3\x85{Bad}", items, error));
   EXPECT_EQ(error.rfind("line 2, column 2: ", 0), 0u) << error;
+}
+
+TEST(ReplayScript, MarkersInAnyCaseKeepTheSnapshotsName) {
+  const auto items = Parse("{WAIT}{Snap Results}{Wait}");
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[0].kind, ScriptItem::Kind::Wait);
+  EXPECT_EQ(items[1].kind, ScriptItem::Kind::Snap);
+  EXPECT_EQ(items[1].name, "Results");
+  EXPECT_EQ(items[2].kind, ScriptItem::Kind::Wait);
+}
+
+// Each item knows where it is written, so that a message can point at it.
+TEST(ReplayScript, ItemsKnowWhereTheyStand) {
+  const std::string text = "1{Enter}\n\xC3\x85{wait}{{x";
+  const auto items = Parse(text);
+  ASSERT_EQ(items.size(), 6u);
+  const std::vector<std::string> expected = {"line 1, column 1", "line 1, column 2", "line 2, column 1",
+                                             "line 2, column 2", "line 2, column 8", "line 2, column 10"};
+  for (std::size_t i = 0; i < items.size(); ++i) EXPECT_EQ(ScriptPosition(text, items[i].offset), expected[i]) << i;
+}
+
+// A key's name in a message is what a script would write for it.
+TEST(ReplayScript, KeyNamesReadBackAsTheirKeys) {
+  const std::vector<KeyText> keys_to_name = {"7", "x", "{", "\x8F", "\r", "\x1b", "\t", Sp(63), Sp(134), Sp(83)};
+  for (const KeyText& key : keys_to_name) {
+    const std::string name = ScriptKeyName(key);
+    const auto items = Parse(name);
+    ASSERT_EQ(items.size(), 1u) << name;
+    EXPECT_EQ(items[0].key, key) << name;
+  }
+  EXPECT_EQ(ScriptKeyName(Sp(63)), "{F5}");
+  EXPECT_EQ(ScriptKeyName("\x8F"), "\xC3\x85");
 }
 
 TEST(ReplayScript, LongestSnapNameIsAccepted) {

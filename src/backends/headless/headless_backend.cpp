@@ -27,7 +27,10 @@ HeadlessBackend::HeadlessBackend(std::vector<ScriptItem> script, LogSink log, Sn
 std::optional<KeyText> HeadlessBackend::PollKey() {
   Count();
   // A barrier at the head hides every key behind it until the program waits.
-  if (next_ < script_.size() && script_[next_].kind == ScriptItem::Kind::Key) return script_[next_++].key;
+  if (next_ < script_.size() && script_[next_].kind == ScriptItem::Kind::Key) {
+    last_key_ = &script_[next_++];
+    return last_key_->key;
+  }
   return std::nullopt;
 }
 
@@ -41,7 +44,10 @@ KeyText HeadlessBackend::WaitKey(const ScreenState& screen) {
       if (snap_) snap_(snapshot);
     }
   }
-  if (next_ < script_.size()) return script_[next_++].key;
+  if (next_ < script_.size()) {
+    last_key_ = &script_[next_++];
+    return last_key_->key;
+  }
   Log("end of script");
   throw EndOfScript{};
 }

@@ -18,12 +18,20 @@ struct ScriptItem {
   Kind kind = Kind::Key;
   KeyText key;       // Kind::Key
   std::string name;  // Kind::Snap
+  std::size_t offset = 0;  // where it is written in the script, in bytes
 };
 
 // Parses a replay script (UTF-8): every character one key (mapped to CP437),
 // line breaks ignored, {Token}s for special keys, {{ for "{", {wait} and
-// {snap NAME}. On error returns false with a one-line reason.
+// {snap NAME}; token names in any letter case. On error returns false with a
+// one-line reason.
 bool ParseScript(std::string_view text, std::vector<ScriptItem>& items, std::string& error);
+
+// "line L, column C" of a byte offset of a script, columns in characters.
+std::string ScriptPosition(std::string_view text, std::size_t offset);
+
+// A key as a script writes it: the character, or its {Token}.
+std::string ScriptKeyName(const KeyText& key);
 
 // Thrown by WaitKey when the program waits for a key and the script has none
 // left; "end of script" has been logged.
@@ -37,6 +45,10 @@ class HeadlessBackend : public Backend {
   using SnapSink = std::function<void(const Snapshot& snapshot)>;
 
   HeadlessBackend(std::vector<ScriptItem> script, LogSink log, SnapSink snap);
+
+  // The script item of the key last handed to the program (by a wait or a
+  // poll); nullptr before the first.
+  const ScriptItem* LastKey() const { return last_key_; }
 
   // Bounds the number of key polls, key waits and sleeps (0: no bound).
   void SetStepLimit(std::uint64_t steps) { step_limit_ = steps; }
@@ -59,6 +71,7 @@ class HeadlessBackend : public Backend {
   SnapSink snap_;
   std::uint64_t clock_micros_ = 0;
   std::uint64_t steps_ = 0;
+  const ScriptItem* last_key_ = nullptr;
   std::uint64_t step_limit_ = 0;
 };
 

@@ -24,4 +24,10 @@ using ReplayedProgram = std::function<int(Screen& screen)>;
 // program ends by itself.
 int Replay(const std::vector<ScriptItem>& script, const ReplayOptions& options, const ReplayedProgram& program);
 
+// The same, for a program that asks the backend which key of the script it
+// was last given (to say where in the script a key was thrown away).
+using ReplayedProgramOnBackend = std::function<int(Screen& screen, const HeadlessBackend& backend)>;
+int Replay(const std::vector<ScriptItem>& script, const ReplayOptions& options,
+           const ReplayedProgramOnBackend& program);
+
 }  // namespace foucault

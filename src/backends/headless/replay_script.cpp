@@ -30,12 +30,13 @@ const std::vector<NamedKey>& NamedKeys() {
         {"Home", keys::Special(keys::kHome)},     {"End", keys::Special(keys::kEnd)},
         {"PgUp", keys::Special(keys::kPgUp)},     {"PgDn", keys::Special(keys::kPgDn)},
         {"Ins", keys::Special(keys::kIns)},       {"Del", keys::Special(keys::kDel)},
-        {"F11", keys::Special(keys::kF11)},       {"F12", keys::Special(keys::kF12)},
     };
     static const std::array<std::string_view, 10> f_names = {"F1", "F2", "F3", "F4", "F5",
                                                              "F6", "F7", "F8", "F9", "F10"};
     for (int i = 0; i < 10; ++i)
       t.push_back({f_names[i], keys::Special(static_cast<std::uint8_t>(keys::kF1 + i))});
+    t.push_back({"F11", keys::Special(keys::kF11)});
+    t.push_back({"F12", keys::Special(keys::kF12)});
     return t;
   }();
   return table;
@@ -64,27 +65,22 @@ int CharacterKey(char32_t code) {
   return UnicodeToCp437(code);
 }
 
-class Position {
- public:
-  explicit Position(std::string_view text) : text_(text) {}
-  // "line L, column C" of byte offset `pos`, columns counted in characters.
-  std::string At(std::size_t pos) const {
-    int line = 1, column = 1;
-    for (std::size_t i = 0; i < pos && i < text_.size(); ++i) {
-      const unsigned char c = static_cast<unsigned char>(text_[i]);
-      if (c == '\n') {
-        ++line;
-        column = 1;
-      } else if ((c & 0xC0) != 0x80) {
-        ++column;
-      }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+// Token names are read without regard to case: {enter} is {Enter}.
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
   }
+  return true;
+}
 
- private:
-  std::string_view text_;
-};
+// Every token a script may hold, for the message about one it may not.
+std::string ValidTokens() {
+  std::string list;
+  for (const auto& k : NamedKeys()) list += "{" + std::string(k.name) + "} ";
+  return list + "{wait} {snap NAME} and {{ for the key {";
+}
 
 // A token's text as shown in a message: control characters made visible so
 // the reason stays on one line.
@@ -108,7 +104,7 @@ std::string Shown(std::string_view s) {
 
 bool ParseScript(std::string_view text, std::vector<ScriptItem>& items, std::string& error) {
   items.clear();
-  const Position where(text);
+  const auto where = [text](std::size_t at) { return ScriptPosition(text, at); };
   std::size_t pos = 0;
   while (pos < text.size()) {
     const char c = text[pos];
@@ -118,35 +114,35 @@ bool ParseScript(std::string_view text, std::vector<ScriptItem>& items, std::str
     }
     if (c == '{') {
       if (pos + 1 < text.size() && text[pos + 1] == '{') {
-        items.push_back({ScriptItem::Kind::Key, keys::Plain('{'), {}});
+        items.push_back({ScriptItem::Kind::Key, keys::Plain('{'), {}, pos});
         pos += 2;
         continue;
       }
       const std::size_t close = text.find_first_of("}{\n\r", pos + 1);
       if (close == std::string_view::npos || text[close] != '}') {
-        error = where.At(pos) + ": unclosed token: \"{\" without \"}\" (write \"{{\" for the key \"{\")";
+        error = where(pos) + ": unclosed token: \"{\" without \"}\" (write \"{{\" for the key \"{\")";
         return false;
       }
       const std::string_view token = text.substr(pos + 1, close - pos - 1);
-      if (token == "wait") {
-        items.push_back({ScriptItem::Kind::Wait, {}, {}});
-      } else if (token.substr(0, 4) == "snap" && (token.size() == 4 || token[4] == ' ')) {
+      if (SameName(token, "wait")) {
+        items.push_back({ScriptItem::Kind::Wait, {}, {}, pos});
+      } else if (SameName(token.substr(0, 4), "snap") && (token.size() == 4 || token[4] == ' ')) {
         const std::string_view name = token.size() > 4 ? token.substr(5) : std::string_view{};
         if (!ValidSnapName(name)) {
-          error = where.At(pos) + ": bad snapshot name \"" + Shown(name) +
+          error = where(pos) + ": bad snapshot name \"" + Shown(name) +
                   "\": use 1 to 240 letters, digits, \"-\" and \"_\"";
           return false;
         }
-        items.push_back({ScriptItem::Kind::Snap, {}, std::string(name)});
+        items.push_back({ScriptItem::Kind::Snap, {}, std::string(name), pos});
       } else {
         const NamedKey* found = nullptr;
         for (const auto& k : NamedKeys())
-          if (k.name == token) found = &k;
+          if (SameName(k.name, token)) found = &k;
         if (!found) {
-          error = where.At(pos) + ": unknown token {" + Shown(token) + "}";
+          error = where(pos) + ": unknown token {" + Shown(token) + "}: the tokens are " + ValidTokens();
           return false;
         }
-        items.push_back({ScriptItem::Kind::Key, found->key, {}});
+        items.push_back({ScriptItem::Kind::Key, found->key, {}, pos});
       }
       pos = close + 1;
       continue;
@@ -154,19 +150,42 @@ bool ParseScript(std::string_view text, std::vector<ScriptItem>& items, std::str
     char32_t code = 0;
     const std::size_t len = DecodeUtf8(text, pos, code);
     if (len == 0) {
-      error = where.At(pos) + ": the script is not valid UTF-8";
+      error = where(pos) + ": the script is not valid UTF-8";
       return false;
     }
     const int key = code == 0 ? -1 : CharacterKey(code);
     if (key < 0) {
-      error = where.At(pos) + ": the character \"" + Shown(text.substr(pos, len)) +
+      error = where(pos) + ": the character \"" + Shown(text.substr(pos, len)) +
               "\" is not a key of the PC's code page";
       return false;
     }
-    items.push_back({ScriptItem::Kind::Key, keys::Plain(static_cast<char>(key)), {}});
+    items.push_back({ScriptItem::Kind::Key, keys::Plain(static_cast<char>(key)), {}, pos});
     pos += len;
   }
   return true;
+}
+
+std::string ScriptPosition(std::string_view text, std::size_t offset) {
+  int line = 1, column = 1;
+  for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == '\n') {
+      ++line;
+      column = 1;
+    } else if ((c & 0xC0) != 0x80) {
+      ++column;
+    }
+  }
+  return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+std::string ScriptKeyName(const KeyText& key) {
+  for (const auto& k : NamedKeys())
+    if (k.key == key) return "{" + std::string(k.name) + "}";
+  if (key == "{") return "{{";
+  std::string out;
+  if (key.size() == 1) AppendUtf8(out, Cp437ToUnicode(static_cast<std::uint8_t>(key[0])));
+  return out.empty() ? Shown(key) : out;
 }
 
 }  // namespace foucault
