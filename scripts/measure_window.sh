@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the window program under Xvfb and prints what it costs a user's
-# machine: the CPU it uses while waiting (at the title, at a line-input prompt
-# with the cursor blinking, at the menu), the time from a key at the menu to
+# machine: the CPU it uses while waiting and how often its threads wake (at
+# the title, at a line-input prompt with the cursor blinking, at the menu,
+# at the graph after its tones), the time from a key at the menu to
 # the new screen in the window, the peak resident memory, and the time from
 # the start to the first picture without a test log and with logs of 1, 100
 # and 10,000 tests (then from the title key to the menu with the log's last
@@ -36,12 +37,16 @@ hz=$(getconf CLK_TCK)
 # command name in field 2 is in parentheses; the fields are counted after it.
 ticks() { sed 's/^.*) //' "/proc/$app_pid/stat" | awk '{ print $12 + $13 }'; }
 alive() { kill -0 "$app_pid" 2>/dev/null || { echo "the program ended unexpectedly: $(cat "$work/err")"; exit 1; }; }
-cpu_over() {  # CPU of the program over $settle seconds, as % of one core
-  local t0 t1
+# Context switches of every thread: each is a wake-up (or a preemption).
+switches() { cat /proc/"$app_pid"/task/*/status 2>/dev/null | awk '/ctxt_switches/ { n += $2 } END { print n + 0 }'; }
+threads() { ls /proc/"$app_pid"/task | wc -l; }
+idle_over() {  # CPU and wake-ups of the program over $settle seconds
+  local t0 t1 w0 w1
   alive
-  t0=$(ticks); sleep "$settle"; t1=$(ticks)
+  t0=$(ticks); w0=$(switches); sleep "$settle"; t1=$(ticks); w1=$(switches)
   alive
-  awk -v a="$t0" -v b="$t1" -v hz="$hz" -v s="$settle" 'BEGIN { printf "%.2f", (b - a) / hz / s * 100 }'
+  awk -v a="$t0" -v b="$t1" -v hz="$hz" -v s="$settle" -v w0="$w0" -v w1="$w1" -v n="$(threads)" \
+    'BEGIN { printf "%.2f %% of one core, %.1f wake-ups a second (%d threads)", (b - a) / hz / s * 100, (w1 - w0) / s, n }'
 }
 
 # The probe (scripts/window_probe.py): waits until the window's picture has
@@ -52,21 +57,24 @@ probe() {  # stable QUIET | key KEYSYM
 }
 
 probe stable 1
-echo "idle CPU at the title:        $(cpu_over) % of one core"
+echo "idle at the title:            $(idle_over)"
 xdotool key x
 sleep 1  # the prompt's cursor blinks, so its picture never comes to rest
-echo "idle CPU at a prompt:         $(cpu_over) % of one core (cursor blinking)"
+echo "idle at a prompt:             $(idle_over) (cursor blinking)"
 type_worked_example
 probe stable 1
-echo "idle CPU at the menu:         $(cpu_over) % of one core"
+echo "idle at the menu:             $(idle_over)"
 alive
 echo "menu key to new frame:        $(probe key 1)"
-# The graph too, so that the peak memory covers every screen.
+# The graph too, so that the peak memory covers every screen; its tones
+# open the audio device, which closes again a second after the last.
 probe stable 0.5
 xdotool key x
 probe stable 0.5
 xdotool key 2
 probe stable 1
+sleep 1.5
+echo "idle at the graph:            $(idle_over) (after its tones)"
 alive
 echo "peak resident memory:         $(awk '/VmHWM/ { printf "%.1f MiB", $2 / 1024 }' "/proc/$app_pid/status")"
 
@@ -80,6 +88,10 @@ kill "$app_pid" 2>/dev/null
 wait "$app_pid" 2>/dev/null
 app_pid=""
 median_start "start, no log:" -- "$bin"
+if [ -x "$(dirname "$bin")/foucault_audio_bench" ]; then
+  echo "a tone's cost of the audio device (SDL_AUDIODRIVER=$SDL_AUDIODRIVER):"
+  "$(dirname "$bin")/foucault_audio_bench" 2>/dev/null | awk '/^BM_/ { printf "  %-40s%s %s\n", $1, $2, $3 }'
+fi
 record='[[test]]
 time = 2026-12-01T20:15:00Z
 diameter = 200.0

@@ -5,8 +5,6 @@
 // deadline.
 #include <SDL.h>
 
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -19,6 +17,7 @@
 
 #include "backends/sdl/sdl_backend.hpp"
 #include "backends/sdl/sdl_painter.hpp"
+#include "backends/sdl/quiet_stderr.hpp"
 #include "backends/sdl/sdl_speaker.hpp"
 #include "backends/sdl/sdl_x11.hpp"
 #include "backends/sdl/window_layout.hpp"
@@ -155,12 +154,14 @@ class SdlBackend final : public Backend {
   }
 
   // Sleeps until an event arrives, the cursor blinks, the tone's device can
-  // stop, or `deadline`.
+  // pause or close, or `deadline`.
   void WaitEvent(std::optional<std::uint64_t> deadline) {
     std::optional<std::uint64_t> wake = deadline;
     const auto earliest = [&wake](std::uint64_t t) { wake = wake ? std::min(*wake, t) : t; };
     if (const auto blink = painter_.NextBlink()) earliest(*blink);
-    if (speaker_ && speaker_->Sounding()) earliest(speaker_->EndMicros());
+    if (speaker_) {
+      if (const auto deadline = speaker_->NextDeadline()) earliest(*deadline);
+    }
     if (title_back_at_) earliest(*title_back_at_);
     SDL_Event event;
     int got;
@@ -287,32 +288,6 @@ class SdlBackend final : public Backend {
 }  // namespace
 
 namespace {
-
-// Libraries tried while SDL looks for a display or a sound device write their
-// own complaints to stderr (Wayland without a runtime folder, ALSA without a
-// card). The program reports the one reason that matters itself.
-class QuietStderr {
- public:
-  QuietStderr() {
-    std::fflush(stderr);
-    saved_ = dup(STDERR_FILENO);
-    const int null = open("/dev/null", O_WRONLY);
-    if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
-    if (null >= 0) close(null);
-  }
-  ~QuietStderr() {
-    std::fflush(stderr);
-    if (saved_ >= 0) {
-      dup2(saved_, STDERR_FILENO);
-      close(saved_);
-    }
-  }
-  QuietStderr(const QuietStderr&) = delete;
-  QuietStderr& operator=(const QuietStderr&) = delete;
-
- private:
-  int saved_ = -1;
-};
 
 // The video drivers that show a window to a person: SDL would otherwise fall
 // back to an invisible off-screen display and wait there for keys forever.

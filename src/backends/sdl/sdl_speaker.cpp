@@ -4,25 +4,58 @@
 
 #include <cmath>
 
+#include "backends/sdl/quiet_stderr.hpp"
+
 namespace foucault {
 
 namespace {
 
 constexpr int kRate = 44100;
 constexpr float kAmplitude = 0.15f;
+// The device keeps running this long past a tone's end, so that the last
+// buffer of the tone is played out before it pauses.
+constexpr std::uint64_t kDrainMicros = 100000;
+// And it stays open this long after a tone, for the tones that follow one
+// another (the graph's sweep, a user trying the menu's keys).
+constexpr std::uint64_t kQuietBeforeClosingMicros = 1000000;
 
 class DeviceSpeaker final : public SdlSpeaker {
  public:
   DeviceSpeaker() = default;
   ~DeviceSpeaker() override {
-    if (device_) {
-      SDL_CloseAudioDevice(device_);
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
+    Close();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
 
+  void Start(float hz, std::uint64_t micros, std::uint64_t now_micros) override {
+    end_micros_ = now_micros + micros;
+    if (!device_ && !Open()) return;
+    SDL_LockAudioDevice(device_);
+    // Frequencies no speaker could make are kept as silence of the same length.
+    half_period_ = std::isfinite(hz) && hz >= 20.0f && hz <= 20000.0f ? rate_ / (2.0 * hz) : 0.0;
+    remaining_ = micros * static_cast<std::uint64_t>(rate_) / 1000000;
+    phase_ = 0.0;
+    SDL_UnlockAudioDevice(device_);
+    if (!running_) SDL_PauseAudioDevice(device_, 0);
+    running_ = true;
+  }
+
+  std::optional<std::uint64_t> NextDeadline() const override {
+    if (!device_) return std::nullopt;
+    return running_ ? end_micros_ + kDrainMicros : end_micros_ + kQuietBeforeClosingMicros;
+  }
+
+  void Idle(std::uint64_t now_micros) override {
+    if (running_ && now_micros >= end_micros_ + kDrainMicros) {
+      SDL_PauseAudioDevice(device_, 1);
+      running_ = false;
+    }
+    // Pausing does not stop SDL's audio thread; closing does.
+    if (device_ && !running_ && now_micros >= end_micros_ + kQuietBeforeClosingMicros) Close();
+  }
+
+ private:
   bool Open() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     SDL_AudioSpec want{}, have{};
     want.freq = kRate;
     want.format = AUDIO_F32SYS;
@@ -30,41 +63,22 @@ class DeviceSpeaker final : public SdlSpeaker {
     want.samples = 512;
     want.callback = &DeviceSpeaker::Fill;
     want.userdata = this;
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (!device_) {
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
-      return false;
+    {
+      QuietStderr quiet;
+      device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     }
+    if (!device_) return false;
     rate_ = have.freq > 0 ? have.freq : kRate;
+    running_ = false;
     return true;
   }
 
-  void Start(float hz, std::uint64_t micros, std::uint64_t now_micros) override {
-    SDL_LockAudioDevice(device_);
-    // Frequencies no speaker could make are kept as silence of the same length.
-    half_period_ = std::isfinite(hz) && hz >= 20.0f && hz <= 20000.0f ? rate_ / (2.0 * hz) : 0.0;
-    remaining_ = micros * static_cast<std::uint64_t>(rate_) / 1000000;
-    phase_ = 0.0;
-    SDL_UnlockAudioDevice(device_);
-    end_micros_ = now_micros + micros;
-    if (!running_) SDL_PauseAudioDevice(device_, 0);
-    running_ = true;
+  void Close() {
+    if (!device_) return;
+    SDL_CloseAudioDevice(device_);
+    device_ = 0;
+    running_ = false;
   }
-
-  bool Sounding() const override { return running_; }
-  std::uint64_t EndMicros() const override { return end_micros_ + kDrainMicros; }
-
-  void Idle(std::uint64_t now_micros) override {
-    // The device keeps running a little past the end, so that the last
-    // buffer of the tone is played out before it stops.
-    if (running_ && now_micros >= end_micros_ + kDrainMicros) {
-      SDL_PauseAudioDevice(device_, 1);
-      running_ = false;
-    }
-  }
-
- private:
-  static constexpr std::uint64_t kDrainMicros = 100000;
 
   static void SDLCALL Fill(void* self, Uint8* stream, int len) {
     static_cast<DeviceSpeaker*>(self)->Generate(reinterpret_cast<float*>(stream), len / static_cast<int>(sizeof(float)));
@@ -97,9 +111,8 @@ class DeviceSpeaker final : public SdlSpeaker {
 }  // namespace
 
 std::unique_ptr<SdlSpeaker> OpenSdlSpeaker() {
-  auto speaker = std::make_unique<DeviceSpeaker>();
-  if (!speaker->Open()) return nullptr;
-  return speaker;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
+  return std::make_unique<DeviceSpeaker>();
 }
 
 }  // namespace foucault
