@@ -88,10 +88,7 @@ kill "$app_pid" 2>/dev/null
 wait "$app_pid" 2>/dev/null
 app_pid=""
 median_start "start, no log:" -- "$bin"
-if [ -x "$(dirname "$bin")/foucault_audio_bench" ]; then
-  echo "a tone's cost of the audio device (SDL_AUDIODRIVER=$SDL_AUDIODRIVER):"
-  "$(dirname "$bin")/foucault_audio_bench" 2>/dev/null | awk '/^BM_/ { printf "  %-40s%s %s\n", $1, $2, $3 }'
-fi
+
 record='[[test]]
 time = 2026-12-01T20:15:00Z
 diameter = 200.0
@@ -106,3 +103,7 @@ for tests in 1 100 10000; do
   for ((i = 0; i < tests; i++)); do printf '%s\n\n' "$record"; done >"$work/start.foucault"
   median_start "start, log of $tests tests:" --key x -- "$bin" "$work/start.foucault"
 done
+if [ -x "$(dirname "$bin")/foucault_audio_bench" ]; then
+  echo "a tone's cost of the audio device (SDL_AUDIODRIVER=$SDL_AUDIODRIVER):"
+  "$(dirname "$bin")/foucault_audio_bench" 2>/dev/null | awk '/^BM_/ { printf "  %-48s%s %s\n", $1, $2, $3 }'
+fi
