@@ -1,6 +1,7 @@
 # The manual pages: one scdoc source per command in docs/man (NAME.1.scd),
 # turned into roff and compressed as Debian's pages are, then installed under
-# share/man/man1. The package test checks that every installed command has
+# share/man/man1, each dated by the release (cmake/release.cmake, included
+# before). The package test checks that every installed command has
 # its page and that the page names every option of its --help.
 find_program(FOUCAULT_SCDOC scdoc)
 if(NOT FOUCAULT_SCDOC)
@@ -18,9 +19,10 @@ foreach(source IN LISTS FOUCAULT_MAN_SOURCES)
   # twice is the same file.
   add_custom_command(OUTPUT "${roff}" "${output}"
     COMMAND ${CMAKE_COMMAND} -E make_directory "${PROJECT_BINARY_DIR}/man"
-    COMMAND sh -c "\"$0\" < \"$1\" > \"$2\"" "${FOUCAULT_SCDOC}" "${source}" "${roff}"
+    COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${FOUCAULT_RELEASE_EPOCH}
+            sh -c "\"$0\" < \"$1\" > \"$2\"" "${FOUCAULT_SCDOC}" "${source}" "${roff}"
     COMMAND sh -c "\"$0\" -9n -c \"$1\" > \"$2\"" "${FOUCAULT_GZIP}" "${roff}" "${output}"
-    DEPENDS "${source}"
+    DEPENDS "${source}" "${PROJECT_SOURCE_DIR}/packaging/changelog"
     COMMENT "Making the manual page ${page}"
     VERBATIM)
   list(APPEND FOUCAULT_MAN_PAGES "${output}")

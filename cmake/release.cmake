@@ -1,7 +1,8 @@
 # The release as the package and the software centres show it, all from the
 # project's version: packaging/changelog must open with an entry for that
 # version (Debian's changelog format), whose date becomes the release date of
-# the AppStream metadata. Sets FOUCAULT_CHANGELOG_GZ and FOUCAULT_METAINFO.
+# the AppStream metadata. Sets FOUCAULT_RELEASE_DATE, FOUCAULT_RELEASE_EPOCH,
+# FOUCAULT_CHANGELOG_GZ and FOUCAULT_METAINFO.
 find_program(FOUCAULT_GZIP gzip REQUIRED)
 set(changelog "${PROJECT_SOURCE_DIR}/packaging/changelog")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${changelog}")
@@ -26,6 +27,19 @@ if(month LESS 0)
   message(FATAL_ERROR "The newest entry of ${changelog} has no month as Debian writes it: ${changelog_trailer}")
 endif()
 math(EXPR month "${month} + 1")
+# The day as seconds since 1970 at midnight UTC (days from the civil date,
+# counted in 400-year eras that begin on 1 March), for the tools that date
+# what they make by SOURCE_DATE_EPOCH: the pages carry the release's date,
+# not the day they were built.
+set(y "${year}")
+if(month LESS_EQUAL 2)
+  math(EXPR y "${year} - 1")
+endif()
+math(EXPR era "${y} / 400")
+math(EXPR year_of_era "${y} - ${era} * 400")
+math(EXPR day_of_year "(153 * ((${month} + 9) % 12) + 2) / 5 + ${day} - 1")
+math(EXPR day_of_era "${year_of_era} * 365 + ${year_of_era} / 4 - ${year_of_era} / 100 + ${day_of_year}")
+math(EXPR FOUCAULT_RELEASE_EPOCH "(${era} * 146097 + ${day_of_era} - 719468) * 86400")
 string(LENGTH "${day}" day_digits)
 if(day_digits EQUAL 1)
   set(day "0${day}")
