@@ -1,17 +1,23 @@
 #!/usr/bin/env bash
-# Builds the Debian package, unpacks it into a scratch root, checks its files
-# and replays a short session with the installed replay tool: the worked
-# example from the title to the graph and out through choice 5.
-# Uses the folder of the preset named (default: the default one, build/),
-# which scripts/build.sh has made.
+# Builds the Debian package from the release build of the package preset
+# (build-package/), has lintian check it, unpacks it into a scratch root and
+# checks what it installs: every command, hardened and stripped, with a
+# manual page that renders and names every option of the command's --help;
+# the menu entry, the MIME type of the test log, the AppStream metadata, the
+# guide with its pictures, the copyright and the changelog. Then it replays
+# a short session with the installed replay tool: the worked example from
+# the title to the graph and out through choice 5.
 #
-#   scripts/package_test.sh [PRESET]
+#   scripts/package_test.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/lib/packages.sh
 . scripts/lib/presets.sh
-dir=$(preset_dir "${1:-default}")
+need_packages lintian appstream desktop-file-utils man-db
+bash scripts/build.sh package >/dev/null
+dir=$(preset_dir package)
 rm -f "$dir"/foucault_*.deb
-(cd "$dir" && cpack -G DEB >/dev/null)
+cpack --preset package >/dev/null
 deb=$(ls "$dir"/foucault_*.deb)
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
@@ -19,26 +25,97 @@ dpkg-deb -x "$deb" "$root"
 
 fail() { echo "package test: $*"; exit 1; }
 
-for f in usr/bin/foucault usr/bin/foucault-replay usr/share/applications/foucault.desktop \
-         usr/share/pixmaps/foucault.png usr/share/icons/hicolor/256x256/apps/foucault.png; do
-  [ -s "$root/$f" ] || fail "package lacks /$f"
+version=$(dpkg-deb -f "$deb" Version)
+[ "$(dpkg-deb -f "$deb" Maintainer)" = "The Foucault developers <maintainers@foucault.invalid>" ] ||
+  fail "the maintainer is not the project's"
+dpkg-deb -f "$deb" Depends | tr ',' '\n' | grep -x ' *fonts-dejavu-core' >/dev/null ||
+  fail "the package does not depend on fonts-dejavu-core, whose fonts the pictures are drawn in"
+
+# The commands. Each answers --help, is stripped and hardened, and has its
+# manual page, which names every option its --help names.
+commands=()
+for bin in "$root"/usr/bin/*; do
+  [ -e "$bin" ] || fail "the package installs no command"
+  commands+=("$(basename "$bin")")
 done
-for f in usr/bin/foucault usr/bin/foucault-replay; do
-  [ -x "$root/$f" ] || fail "/$f is not executable"
+for name in foucault foucault-replay; do
+  [ -x "$root/usr/bin/$name" ] || fail "the package lacks the command $name"
+done
+# The options a --help lists, one a line: the -x and --name forms at the
+# start of its option lines, without their values.
+help_options() {
+  awk '/^ +-/ { sub(/^ +/, ""); split($0, f, /  +/); n = split(f[1], o, ","); for (i = 1; i <= n; i++) { sub(/[ =].*/, "", o[i]); print o[i] } }'
+}
+for name in "${commands[@]}"; do
+  bin="$root/usr/bin/$name"
+  [ -x "$bin" ] || fail "/usr/bin/$name is not executable"
+  help=$("$bin" --help) || fail "$name --help exits with an error"
+  # (Whole outputs are read: a grep -q that stops early would fail the pipe.)
+  ! readelf -SW "$bin" | grep '\.symtab' >/dev/null || fail "/usr/bin/$name is not stripped"
+  readelf -lW "$bin" | grep GNU_RELRO >/dev/null || fail "/usr/bin/$name has no read-only relocations"
+  readelf -dW "$bin" | grep -E 'BIND_NOW|FLAGS_1.*NOW' >/dev/null || fail "/usr/bin/$name does not bind its symbols at start"
+  readelf -W --dyn-syms "$bin" | grep -E '__[a-z]+_chk@' >/dev/null || fail "/usr/bin/$name calls no fortified C library function"
+
+  page="$root/usr/share/man/man1/$name.1.gz"
+  [ -s "$page" ] || fail "$name has no manual page (the package lacks /usr/share/man/man1/$name.1.gz, made from docs/man/$name.1.scd)"
+  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null) ||
+    fail "the manual page of $name does not render"
+  [ -z "$warnings" ] || fail "the manual page of $name renders with warnings: $warnings"
+  text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>/dev/null | sed 's/\xe2\x88\x92/-/g')
+  grep -A1 -x NAME <<<"$text" | grep -E "^ +$name - " >/dev/null ||
+    fail "the manual page of $name does not name it in its NAME section"
+  options=$(help_options <<<"$help")
+  [ -n "$options" ] || fail "found no options in $name --help"
+  for option in $options; do
+    grep -qE -- "(^|[^A-Za-z0-9-])$option([^A-Za-z0-9-]|$)" <<<"$text" ||
+      fail "the manual page of $name does not name its option $option"
+  done
+done
+
+# The menu entry, its icon and the MIME type of the test log.
+id=io.github.foucault_atm.Foucault
+desktop="$root/usr/share/applications/$id.desktop"
+for f in "$desktop" "$root/usr/share/pixmaps/foucault.png" "$root/usr/share/icons/hicolor/256x256/apps/foucault.png" \
+         "$root/usr/share/mime/packages/foucault.xml"; do
+  [ -s "$f" ] || fail "package lacks ${f#"$root"}"
 done
 # A PNG's width and height are the big-endian words at bytes 16 and 20.
 png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{ printf "%dx%d", $3 * 256 + $4, $7 * 256 + $8 }'; }
 [ "$(png_size "$root/usr/share/icons/hicolor/256x256/apps/foucault.png")" = 256x256 ] ||
   fail "the theme icon is not 256 x 256"
 [ "$(png_size "$root/usr/share/pixmaps/foucault.png")" = 301x301 ] || fail "the icon is not the 301 x 301 emblem"
-if command -v desktop-file-validate >/dev/null; then
-  desktop-file-validate "$root/usr/share/applications/foucault.desktop" || fail "the desktop entry is not valid"
-fi
-grep -qx "Exec=foucault %f" "$root/usr/share/applications/foucault.desktop" || fail "the desktop entry does not start foucault with the file opened"
-[ -s "$root/usr/share/mime/packages/foucault.xml" ] || fail "package lacks the MIME type of the test log"
+desktop-file-validate "$desktop" || fail "the desktop entry is not valid"
+grep -qx "Exec=foucault %f" "$desktop" || fail "the desktop entry does not start foucault with the file opened"
+
+# The software centres' metadata: valid, for this release, and launching
+# the menu entry of the package.
+metainfo="$root/usr/share/metainfo/$id.metainfo.xml"
+[ -s "$metainfo" ] || fail "package lacks /usr/share/metainfo/$id.metainfo.xml"
+appstreamcli validate --no-net "$metainfo" || fail "the AppStream metadata is not valid"
+grep -qF "<release version=\"$version\"" "$metainfo" || fail "the AppStream metadata does not name release $version"
+grep -qF "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
+  fail "the AppStream metadata does not launch the menu entry $id.desktop"
+
+# The guide with every picture it links to, the copyright and the changelog.
+doc="$root/usr/share/doc/foucault"
+for f in README.md copyright changelog.gz; do
+  [ -s "$doc/$f" ] || fail "package lacks /usr/share/doc/foucault/$f"
+done
+links=$(grep -oE '\]\([^)#:]+\)' "$doc/README.md" | sed 's/^](//; s/)$//' | sort -u)
+[ -n "$links" ] || fail "found no pictures in the installed guide"
+for link in $links; do
+  [ -s "$doc/$link" ] || fail "the installed guide links to $link, which is not beside it"
+done
+sed -n 1p "$doc/copyright" | grep -x "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" >/dev/null ||
+  fail "the copyright file is not in the machine-readable format"
+zcat "$doc/changelog.gz" | sed -n 1p | grep -F "foucault ($version) " >/dev/null || fail "the changelog does not begin with version $version"
+
+# Every error and warning counts; informational tags are shown but pass.
+lintian --no-override --display-info "$deb" >"$root/lintian.txt" 2>&1 || true
+cat "$root/lintian.txt"
+! grep -qE '^[EW]: ' "$root/lintian.txt" || fail "lintian reports errors or warnings on $(basename "$deb")"
 
 # The package, the tool and the title all name one version.
-version=$(dpkg-deb -f "$deb" Version)
 [ "$("$root/usr/bin/foucault-replay" --version)" = "foucault-replay $version" ] ||
   fail "foucault-replay --version does not say $version"
 
@@ -50,4 +127,4 @@ printf '%s' "$session" | "$root/usr/bin/foucault-replay" - "$root/out" && code=0
 grep -qwF "$version" "$root/out/title.txt" || fail "the title does not show version $version"
 grep -q "( wavefront error:   / 1.52 )" "$root/out/graph.txt" || fail "the graph does not show the worked example's result"
 [ -s "$root/out/graph.png" ] || fail "no picture of the graph"
-echo "package $(basename "$deb") installs and runs"
+echo "package $(basename "$deb") passes lintian, installs and runs"

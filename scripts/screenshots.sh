@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/presets.sh
-bash scripts/build.sh >/dev/null
+bash scripts/build.sh default >/dev/null
 mkdir -p docs/screenshots
 rm -f docs/screenshots/*.png
 "$(preset_dir default)"/foucault-screenshots docs/sessions docs/screenshots

@@ -14,7 +14,7 @@ build_packages=(build-essential cmake pkg-config libsdl2-dev libx11-dev console-
 # The test programs and benchmarks, the real window under Xvfb with its
 # screenshots, and the checks of the package, its PDF and its metadata.
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool imagemagick poppler-utils
-               lintian appstream libxml2-utils desktop-file-utils)
+               lintian appstream libxml2-utils desktop-file-utils man-db)
 
 case "${1:-}" in
   "") need_packages "${build_packages[@]}" ;;

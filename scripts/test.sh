@@ -12,7 +12,7 @@ stage() { printf '\n== %s\n' "$*"; }
 bash scripts/setup.sh --tests
 
 stage "build and test"
-bash scripts/build.sh
+bash scripts/build.sh default -DBUILD_TESTING=ON
 ctest --preset default --no-tests=error -j "$jobs"
 
 stage "sanitizers: address and undefined behaviour"
