@@ -23,9 +23,13 @@ std::string ZoneRows(const std::string& index, const TestFigures& f) {
   std::string rows;
   for (std::size_t i = 0; i < f.zones.size(); ++i) {
     rows += CsvField(index) + "," + std::to_string(i + 1);
-    for (int c = 1; c <= 13; ++c) rows += "," + SingleText(f.zones[i].Raw(c));
-    rows += "," + (f.millies_lacroix ? Field(f.millies_lacroix->rta.at(i)) : std::string());
-    rows += "\n";
+    for (int c = 1; c <= 13; ++c) {
+      rows += ',';
+      rows += SingleText(f.zones[i].Raw(c));
+    }
+    rows += ',';
+    if (f.millies_lacroix) rows += Field(f.millies_lacroix->rta.at(i));
+    rows += '\n';
   }
   return rows;
 }

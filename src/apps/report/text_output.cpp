@@ -115,8 +115,10 @@ std::string AverageText(const ReportedAverage& a) {
             "  " + Right(FourDigits(z.mean), 11) + "  " + Right(FourDigits(z.sd), 8) + "  " +
             Right(std::to_string(z.count), 5) + "\n";
   }
-  text += "\n" + ResultsTable(f.test) + "\n" + Figures(f.test);
-  text += "\n  5th to 95th percentile over " + std::to_string(kAverageDraws) + " draws of the readings:\n";
+  text += '\n';
+  text += ResultsTable(f.test) + "\n" + Figures(f.test);
+  text += "\n  5th to 95th percentile over ";
+  text += std::to_string(kAverageDraws) + " draws of the readings:\n";
   text += Line("surface P-V", Range(f.p05.surface_pv_waves, f.p95.surface_pv_waves, " waves"));
   text += Line("wavefront RMS", Range(f.p05.wavefront_rms_waves, f.p95.wavefront_rms_waves, " waves"));
   text += Line("Strehl ratio", Range(f.p05.strehl, f.p95.strehl, ""));
@@ -151,8 +153,9 @@ std::string TextReport(const Report& report) {
     if (!text.empty()) text += "\n";
     text += "test " + std::to_string(t.number) + ": " + OneLine(t.record.time) + "\n";
     text += MirrorLine(t.figures.setup);
-    if (!t.record.note.empty()) text += "note: " + OneLine(t.record.note) + "\n";
-    text += "\n" + ResultsTable(t.figures) + "\n" + Figures(t.figures);
+    if (!t.record.note.empty()) text += std::string("note: ") + OneLine(t.record.note) + "\n";
+    text += '\n';
+    text += ResultsTable(t.figures) + "\n" + Figures(t.figures);
   }
   if (report.average) {
     if (!text.empty()) text += "\n";
