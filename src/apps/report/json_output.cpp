@@ -78,13 +78,26 @@ void Spread(JsonWriter& json, const SpreadFigures& s) {
   json.EndObject();
 }
 
-void AverageKeys(JsonWriter& json, const ReportedAverage& a) {
-  json.Key("average").BeginObject();
+// Which tests an average is of: the first, the last, and all of them.
+void AveragedRecords(JsonWriter& json, const ReportedAverage& a) {
   json.Key("first").Int(a.numbers.front());
   json.Key("last").Int(a.numbers.back());
   json.Key("records").BeginArray(true);
   for (const int n : a.numbers) json.Int(n);
   json.EndArray();
+}
+
+void HistoryKeys(JsonWriter& json, const HistoryRow& row) {
+  json.Key("error_fraction").Single(row.error_fraction);
+  json.Key("wavefront_rms_waves").Double(row.wavefront_rms_waves);
+  json.Key("strehl").Double(row.strehl);
+  json.Key("rta_max").Double(row.rta_max);
+  json.Key("percent_correction").Double(row.percent_correction);
+}
+
+void AverageKeys(JsonWriter& json, const ReportedAverage& a) {
+  json.Key("average").BeginObject();
+  AveragedRecords(json, a);
   json.Key("test").BeginObject();
   TestKeys(json, a.figures.test, nullptr);
   json.EndObject();
@@ -126,33 +139,19 @@ std::string JsonHistory(const Report& report) {
   json.BeginObject();
   json.Key("tests").BeginArray();
   for (const ReportedTest& t : report.tests) {
-    const HistoryRow row = HistoryOf(t.figures);
     json.BeginObject(true);
     json.Key("index").Int(t.number);
     json.Key("time").String(t.record.time);
-    json.Key("error_fraction").Single(row.error_fraction);
-    json.Key("wavefront_rms_waves").Double(row.wavefront_rms_waves);
-    json.Key("strehl").Double(row.strehl);
-    json.Key("rta_max").Double(row.rta_max);
-    json.Key("percent_correction").Double(row.percent_correction);
+    HistoryKeys(json, HistoryOf(t.figures));
     Note(json, &t.record);
     json.EndObject();
   }
   json.EndArray();
   if (report.average) {
     const ReportedAverage& a = *report.average;
-    const HistoryRow row = HistoryOf(a.figures.test);
     json.Key("average").BeginObject(true);
-    json.Key("first").Int(a.numbers.front());
-    json.Key("last").Int(a.numbers.back());
-    json.Key("records").BeginArray();
-    for (const int n : a.numbers) json.Int(n);
-    json.EndArray();
-    json.Key("error_fraction").Single(row.error_fraction);
-    json.Key("wavefront_rms_waves").Double(row.wavefront_rms_waves);
-    json.Key("strehl").Double(row.strehl);
-    json.Key("rta_max").Double(row.rta_max);
-    json.Key("percent_correction").Double(row.percent_correction);
+    AveragedRecords(json, a);
+    HistoryKeys(json, HistoryOf(a.figures.test));
     json.EndObject();
   }
   json.EndObject();
