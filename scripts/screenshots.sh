@@ -1,11 +1,27 @@
 #!/usr/bin/env bash
-# Makes the guide's screenshots anew from the key scripts in docs/sessions:
-# run it after a change to a screen that is meant, and commit the pictures.
-# Pictures of snapshots that no session makes any more are removed.
+# Makes the guide's screenshots anew from the key scripts in docs/sessions,
+# and the report's pictures (a chart and a Couder mask) from the example log
+# docs/examples/mirror.foucault: run it after a change to a screen or a
+# picture that is meant, and commit the pictures. Pictures of snapshots that
+# no session makes any more are removed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/presets.sh
 bash scripts/build.sh default >/dev/null
+bin=$(preset_dir default)
 mkdir -p docs/screenshots
 rm -f docs/screenshots/*.png
-"$(preset_dir default)"/foucault-screenshots docs/sessions docs/screenshots
+"$bin"/foucault-screenshots docs/sessions docs/screenshots
+
+# The README's commands, as it shows them (the mask's PDF is rendered at
+# 50 dpi by poppler-utils' pdftoppm for the page).
+command -v pdftoppm >/dev/null || { echo "pdftoppm is missing: install Debian's poppler-utils"; exit 1; }
+mkdir -p docs/pictures
+rm -f docs/pictures/*.png
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+"$bin"/foucault-report --plot docs/pictures/mirror-plot.png --test 2 --test 3 --test 4 --average 5-7 \
+  docs/examples/mirror.foucault
+"$bin"/foucault-report mask docs/examples/mirror.foucault --paper a3 -o "$work/mirror-mask.pdf" >/dev/null
+pdftoppm -r 50 -png -singlefile "$work/mirror-mask.pdf" docs/pictures/mirror-mask
+ls docs/pictures/*.png

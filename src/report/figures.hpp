@@ -27,8 +27,10 @@ struct ZoneFigures {
   float Shown(int column) const { return shown[static_cast<std::size_t>(column - 1)]; }
 };
 
-// A height of the surface at a radius, in waves of 5600 A and in nm.
-struct ProfilePoint {
+// A height of the surface at a radius, in waves of 5600 A and in nm. Named
+// apart from the chart's ProfilePoint (pictures/profile_plot.hpp): two
+// classes of one name in one namespace corrupt a program that links both.
+struct SurfacePoint {
   double radius_mm = 0;
   double waves = 0;
   double nm = 0;
@@ -41,7 +43,7 @@ struct AfterFocus {
   double strehl = 0;     // exp(-(2 pi sigma)^2)
   // Half the wavefront residual, the surface error after focus, at r = 0
   // and at every zone's outer radius: N + 1 points.
-  std::vector<ProfilePoint> surface;
+  std::vector<SurfacePoint> surface;
 };
 
 // Texereau's tolerance: the relative transverse aberration at the focus,

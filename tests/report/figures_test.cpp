@@ -34,7 +34,7 @@ void ExpectNoNonFinite(const TestFigures& f) {
     EXPECT_TRUE(std::isfinite(f.after_focus->rms_waves));
     EXPECT_TRUE(std::isfinite(f.after_focus->pv_waves));
     EXPECT_TRUE(std::isfinite(f.after_focus->strehl));
-    for (const ProfilePoint& p : f.after_focus->surface) EXPECT_TRUE(std::isfinite(p.waves) && std::isfinite(p.nm));
+    for (const SurfacePoint& p : f.after_focus->surface) EXPECT_TRUE(std::isfinite(p.waves) && std::isfinite(p.nm));
   }
   if (f.millies_lacroix) {
     EXPECT_TRUE(std::isfinite(f.millies_lacroix->largest));
@@ -160,7 +160,7 @@ TEST_P(SphereAsParaboloid, MeetsPrimarySphericalAberration) {
   EXPECT_GE(f.after_focus->strehl, strehl(rms * (1 + c.rms_high)));
   // The surface is half the wavefront; a sphere against a paraboloid leaves
   // the centre and the edge high.
-  for (const ProfilePoint& p : f.after_focus->surface) {
+  for (const SurfacePoint& p : f.after_focus->surface) {
     const double u2 = (p.radius_mm / a) * (p.radius_mm / a);
     EXPECT_NEAR(p.waves, w0 / 2 * (u2 * u2 - u2 + 1.0 / 6), c.edge_tolerance) << "r = " << p.radius_mm;
     EXPECT_NEAR(p.nm, p.waves * 560, 1e-9);
@@ -207,7 +207,7 @@ TEST_P(PerfectMirror, HasNoError) {
   EXPECT_EQ(f.after_focus->rms_waves, 0.0);
   EXPECT_EQ(f.after_focus->pv_waves, 0.0);
   EXPECT_EQ(f.after_focus->strehl, 1.0);
-  for (const ProfilePoint& p : f.after_focus->surface) EXPECT_EQ(p.waves, 0.0);
+  for (const SurfacePoint& p : f.after_focus->surface) EXPECT_EQ(p.waves, 0.0);
   EXPECT_EQ(f.millies_lacroix->largest, 0.0);
   for (const std::optional<double>& rta : f.millies_lacroix->rta) EXPECT_EQ(rta, 0.0);
   EXPECT_NEAR(f.conic->b, in.b, 1e-5);
