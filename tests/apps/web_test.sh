@@ -31,6 +31,6 @@ out="$root/$web_dir/browser-test"
 mkdir -p "$out"
 cd web
 FOUCAULT_SITE="$root/$web_dir/site" \
-FOUCAULT_REPLAY="$root/$native/src/apps/foucault-replay" \
+FOUCAULT_REPLAY="$root/$native/foucault-replay" \
 FOUCAULT_TEST_OUT="$out" \
   node --test test/keys.test.js test/browser_test.js
