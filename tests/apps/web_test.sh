@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The web page in headless Chromium against the replay tool: builds the web
 # version (scripts/web.sh) and foucault-replay (the web-replay preset), then
-# types the worked example into the page and compares every screen with the
-# replay's snapshots. Installs what it needs where missing: Debian's
+# types sessions into the page, on a desktop and on a phone, and compares
+# every screen with the replay's snapshots, the page's test log with the
+# replay's log file, and its pictures with the snapshots; the page's own
+# scripts are tested under node first. Installs what it needs where missing: Debian's
 # emscripten and chromium, the native build's packages, and playwright-core
 # from web/package-lock.json.
 set -euo pipefail
@@ -33,4 +35,4 @@ cd web
 FOUCAULT_SITE="$root/$web_dir/site" \
 FOUCAULT_REPLAY="$root/$native/foucault-replay" \
 FOUCAULT_TEST_OUT="$out" \
-  node --test test/keys.test.js test/browser_test.js
+  node --test test/keys.test.js test/page_log.test.js test/browser_test.js test/page_test.js
