@@ -4,9 +4,9 @@
 # types sessions into the page, on a desktop and on a phone, and compares
 # every screen with the replay's snapshots, the page's test log with the
 # replay's log file, and its pictures with the snapshots; the page's own
-# scripts are tested under node first. Installs what it needs where missing: Debian's
-# emscripten and chromium, the native build's packages, and playwright-core
-# from web/package-lock.json.
+# scripts are tested under node first. Installs what it needs where missing:
+# Debian's emscripten and chromium, the native build's packages, and
+# playwright-core from web/package-lock.json.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
