@@ -197,8 +197,9 @@ test('the key list names every key the program reads', async () => {
   const p = await openPage(DESKTOP);
   try {
     const names = await p.page.$$eval('#keys dt', (dts) => dts.map((dt) => dt.textContent).join(' | '));
+    // The characters of a number: digits, point, signs and the exponent's E.
     for (const key of ['Enter', 'Backspace', 'Del', 'Left', 'Right', 'Home', 'End', 'Ins', 'Esc', '1 to 5',
-                       '0 to 9', '.', '-', 'E', 'any key', 'Print Screen', 'Ctrl+F5']) {
+                       '0 to 9 . - + E', 'any key', 'Print Screen', 'Ctrl+F5']) {
       assert.ok(names.includes(key), `the key list does not name ${key}: ${names}`);
     }
   } finally {
