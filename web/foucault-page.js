@@ -1,44 +1,74 @@
-// The page around the program: the canvas and its cursor, the key queue, the
-// speaker and the end of the program. The program (foucault.js) calls in
+// The page around the program: the canvas and its cursor, the key queue
+// (from the keyboard, the phone's keyboard and the buttons under the
+// screen), the speaker, the test log in the browser's storage, pictures of
+// the screen and the end of the program. The program (foucault.js) calls in
 // through Module.foucaultPage; window.foucault lets a test watch it.
 'use strict';
 
 var Module = (function () {
   const SCREEN_WIDTH = 640;
   const GRAPHICS_HEIGHT = 480;
-  const MAX_SCALE = 4;
+  // Room for the key list beside the screen: its width, the gap and a margin.
+  const KEYS_ROOM = 240 + 24 + 16;
   // The cursor blinks about every 0.27 s: shown for one half of the period,
   // hidden for the other.
   const BLINK_MILLIS = 534;
   const TONE_VOLUME = 0.08;
+  const LOG_TYPE = 'application/x-foucault-log';
 
-  const canvas = document.getElementById('screen');
+  const element = (id) => document.getElementById(id);
+  const canvas = element('screen');
   const context = canvas.getContext('2d', { willReadFrequently: true });
-  const cursor = document.getElementById('cursor');
-  const status = document.getElementById('status');
-  const endedPanel = document.getElementById('ended');
-  const again = document.getElementById('again');
+  const frameBox = element('screen-frame');
+  const cursor = element('cursor');
+  const typing = element('typing');
+  const bar = element('bar');
+  const notes = element('notes');
+  const status = element('status');
+  const message = element('message');
+  const endedPanel = element('ended');
+  const again = element('again');
+  const openButton = element('open-log');
+  const fileInput = element('log-file');
+  const saveButton = element('save-log');
+  const pictureButton = element('picture');
+  const keysButton = element('show-keys');
 
   const queue = [];
   const state = {
     waiting: false, waitSerial: 0, ended: false, exitCode: null, events: [], error: null, tonesSounded: 0,
+    // The stored log: 'kept' (read, and each new test appended), 'refused'
+    // (it does not read, and is left alone) or 'unusable' (no storage).
+    log: null, appended: 0, message: null,
   };
   let audio = null;
   let blink = null;
   let scale = 1;  // CSS pixels per screen pixel
   let cursorCell = null;  // the cursor's box in frame pixels while shown
+  let lastPicture = null;
 
-  // The largest whole factor of device pixels that fits beside the key list,
-  // so that every screen pixel becomes a square of whole device pixels also
-  // on a display that has more of them than CSS pixels.
-  function applyScale() {
-    const keysWidth = 240 + 24 + 32;
+  // The screen at the largest whole number of device pixels per screen
+  // pixel that fits the window (the same in both display modes, so that the
+  // screen keeps its size), each pixel a square of whole device pixels also
+  // on a display that has more of them than CSS pixels. On a phone the
+  // screen spans the width instead, and keeps the graphics screen's height
+  // so that the buttons under it stay in place.
+  function applyLayout() {
+    const touch = window.matchMedia('(pointer: coarse)').matches;
+    document.body.classList.toggle('touch', touch);
     const ratio = window.devicePixelRatio || 1;
-    const fit = Math.min(((window.innerWidth - keysWidth) * ratio) / SCREEN_WIDTH,
-                         ((window.innerHeight - 32) * ratio) / GRAPHICS_HEIGHT, MAX_SCALE * ratio);
-    scale = Math.max(1, Math.floor(fit)) / ratio;
+    const width = document.documentElement.clientWidth;
+    const height = window.innerHeight - bar.offsetHeight - notes.offsetHeight;
+    if (touch) {
+      scale = Math.min(width / SCREEN_WIDTH, height / GRAPHICS_HEIGHT);
+    } else {
+      const fit = Math.floor(Math.min((width * ratio) / SCREEN_WIDTH, (height * ratio) / GRAPHICS_HEIGHT));
+      scale = Math.max(1, fit) / ratio;
+    }
+    document.body.classList.toggle('keys-beside', !touch && width - SCREEN_WIDTH * scale >= KEYS_ROOM);
     canvas.style.width = canvas.width * scale + 'px';
     canvas.style.height = canvas.height * scale + 'px';
+    frameBox.style.height = touch ? GRAPHICS_HEIGHT * scale + 'px' : '';
     placeCursor();
   }
 
@@ -56,7 +86,7 @@ var Module = (function () {
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
       canvas.height = height;
-      applyScale();
+      applyLayout();
     }
     context.putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), 0, 0);
   }
@@ -104,6 +134,7 @@ var Module = (function () {
   function beginWait() {
     state.waiting = true;
     state.waitSerial += 1;
+    handed = null;
   }
 
   // Browsers let a page make sound only after the user has done something on
@@ -153,18 +184,219 @@ var Module = (function () {
     again.focus();
   }
 
+  // One key for the program, named as a keyboard event names it.
+  function typeKey(code) {
+    if (!code || state.ended || state.error) return;
+    wakeAudio();
+    queue.push(code);
+    if (wakeWaiting) wakeWaiting();
+  }
+  const typeNamed = (key) => typeKey(FoucaultKeys.keyCode({ key }));
+
+  function showMessage(text) {
+    state.message = text;
+    message.textContent = text;
+    message.title = text;
+    message.hidden = false;
+  }
+
+  function download(blob, name) {
+    const url = URL.createObjectURL(blob);
+    const link = document.createElement('a');
+    link.href = url;
+    link.download = name;
+    link.hidden = true;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 60000);
+  }
+
+  // The frame as the program last presented it, at its own pixels in its own
+  // colours, without the blinking cursor.
+  function savePicture() {
+    lastPicture = FoucaultLog.pictureName(new Date(), lastPicture);
+    const name = lastPicture.name;
+    canvas.toBlob((blob) => {
+      if (blob) download(blob, name);
+      else showMessage(`The picture ${name} could not be made.`);
+    }, 'image/png');
+  }
+
+  // --- The test log -------------------------------------------------------
+
+  let storage = null;
+  let storageProblem = null;
+  try {
+    storage = window.localStorage;
+    if (!storage) storageProblem = 'the browser has no storage for pages';
+  } catch (e) {
+    storageProblem = FoucaultLog.storageReason(e);
+  }
+  const refuse = () => { throw new Error(storageProblem); };
+  const store = FoucaultLog.logStore(storage || { getItem: refuse, setItem: refuse, removeItem: refuse });
+  const encoder = new TextEncoder();
+  // What the page hands the program: the text of a log and a file's name.
+  let handed = null;
+  let logLimit = 0;
+  let checked = null;
+
+  function handedBytes(part) {
+    return (handed && handed[part]) || new Uint8Array(0);
+  }
+
+  function updateLogButtons() {
+    saveButton.disabled = store.text() === '';
+  }
+
+  // The program starts: the stored log is handed over to be read.
+  function loadLog(maxBytes) {
+    logLimit = maxBytes;
+    const loaded = store.load();
+    if (!loaded.ok) {
+      state.log = 'unusable';
+      showMessage(`This browser keeps no test log for the page (${loaded.error}), so this session keeps no tests.`);
+      return -1;
+    }
+    state.log = 'kept';
+    openButton.disabled = false;
+    updateLogButtons();
+    if (!loaded.value) return 0;
+    handed = [encoder.encode(loaded.value), new Uint8Array(0)];
+    return 1;
+  }
+
+  function logRefused(what) {
+    state.log = 'refused';
+    showMessage(`${what} (this session keeps no tests, and leaves the log as it is: ` +
+                'Download the log gives it, to mend by hand)');
+  }
+
+  function appendRecord(text) {
+    const done = store.append(text);
+    if (!done.ok) {
+      showMessage(`The test is not kept: ${done.error}.`);
+      return 0;
+    }
+    state.appended += 1;
+    updateLogButtons();
+    return 1;
+  }
+
+  // A file the user opens: a good log takes the stored log's place and the
+  // program starts again from the title with it, as foucault FILE does; a
+  // bad one is refused with its one line and the session goes on.
+  async function openLog(file) {
+    let bytes = new Uint8Array(0);
+    if (file.size <= logLimit) {
+      try {
+        bytes = new Uint8Array(await file.arrayBuffer());
+      } catch (e) {
+        showMessage(`${file.name}: cannot be read: ${e.message}`);
+        return;
+      }
+    }
+    if (state.error) return;
+    handed = [bytes, encoder.encode(file.name)];
+    checked = null;
+    Module._foucault_check_log(file.size);
+    handed = null;
+    if (checked !== '') {
+      showMessage(checked || `${file.name}: could not be checked`);
+      return;
+    }
+    const text = new TextDecoder('utf-8', { ignoreBOM: true }).decode(bytes);
+    if (state.log === 'unusable') {
+      showMessage(`${file.name}: cannot be opened here, since this browser keeps no test log for the page.`);
+      return;
+    }
+    if (FoucaultLog.losesStored(store.text(), text) &&
+        !window.confirm(`${file.name} takes the place of the test log kept in this browser, which it does not ` +
+                        'hold in full. Open it all the same? (Cancel keeps the log: Download the log saves it ' +
+                        'first.)')) {
+      return;
+    }
+    const put = store.replace(text, file.name);
+    if (!put.ok) {
+      showMessage(`${file.name}: cannot be kept in this browser (${put.error}).`);
+      return;
+    }
+    window.location.reload();
+  }
+
+  openButton.addEventListener('click', () => fileInput.click());
+  fileInput.addEventListener('change', () => {
+    const file = fileInput.files && fileInput.files[0];
+    fileInput.value = '';
+    if (file) openLog(file);
+  });
+  saveButton.addEventListener('click', () => {
+    download(new Blob([store.text()], { type: LOG_TYPE }), store.name());
+  });
+
+  // --- Keys -----------------------------------------------------------------
+
+  // Print Screen: some browsers tell only of its release.
+  let printScreenDown = false;
   window.addEventListener('keydown', (event) => {
+    if (FoucaultKeys.isPictureKey(event)) {
+      event.preventDefault();
+      if (event.key === 'PrintScreen') printScreenDown = true;
+      if (!event.repeat) savePicture();
+      return;
+    }
     if (state.ended || state.error) return;
     const code = FoucaultKeys.keyCode(event);
     if (!code) return;
     event.preventDefault();
-    wakeAudio();
-    queue.push(code);
-    if (wakeWaiting) wakeWaiting();
+    typeKey(code);
   });
-  window.addEventListener('resize', applyScale);
+  window.addEventListener('keyup', (event) => {
+    if (event.key !== 'PrintScreen') return;
+    event.preventDefault();
+    if (!printScreenDown) savePicture();
+    printScreenDown = false;
+  });
+
+  // The phone's keyboard types into the hidden field over the screen; keys
+  // that arrive as key events (a desktop's) have been taken above already.
+  let composing = false;
+  const resetTyping = () => {
+    typing.value = FoucaultTyping.BLANK;
+    typing.setSelectionRange(typing.value.length, typing.value.length);
+  };
+  const readTyping = () => {
+    const keys = FoucaultTyping.fieldKeys(typing.value);
+    resetTyping();
+    keys.forEach(typeNamed);
+  };
+  typing.addEventListener('focus', resetTyping);
+  typing.addEventListener('compositionstart', () => { composing = true; });
+  typing.addEventListener('compositionend', () => {
+    composing = false;
+    readTyping();
+  });
+  typing.addEventListener('input', (event) => {
+    if (!composing && !event.isComposing) readTyping();
+  });
+  resetTyping();
+
+  // The buttons under the screen leave the focus where it was, so that the
+  // phone's keyboard stays up.
+  for (const button of document.querySelectorAll('#touch-keys button')) {
+    button.addEventListener('mousedown', (event) => event.preventDefault());
+    button.addEventListener('click', () => typeNamed(button.dataset.key));
+  }
+
+  pictureButton.addEventListener('click', savePicture);
+  keysButton.addEventListener('click', () => {
+    const open = document.body.classList.toggle('keys-open');
+    keysButton.setAttribute('aria-expanded', String(open));
+  });
+  message.addEventListener('click', () => { message.hidden = true; });
+  window.addEventListener('resize', applyLayout);
   again.addEventListener('click', () => window.location.reload());
-  applyScale();
+  applyLayout();
 
   // The frame as the program last presented it, one canvas pixel per screen
   // pixel, without the cursor (which is an overlay of its own).
@@ -182,12 +414,17 @@ var Module = (function () {
 
   return {
     canvas,
-    foucaultPage: { present, cursor: showCursor, takeKey, beginWait, waitForKey, tone, mode, ended },
+    foucaultPage: {
+      present, cursor: showCursor, takeKey, beginWait, waitForKey, tone, mode, ended,
+      loadLog, handedBytes, logRefused, appendRecord, logMessage: showMessage,
+      logChecked: (error) => { checked = error; },
+    },
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
     onRuntimeInitialized: () => { status.hidden = true; },
     onAbort: (what) => {
       state.error = String(what);
+      openButton.disabled = true;
       status.hidden = false;
       status.textContent = 'The program stopped: ' + what;
     },

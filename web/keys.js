@@ -1,7 +1,7 @@
 // The page's keyboard events as the keys the program reads. Printable keys go
 // by the character typed (event.key), so any keyboard layout works; the
 // program's side turns that character into code page 437. The numbers are the
-// ones src/screen/web_backend.hpp reads: kind * UNIT + value, 0 for a key
+// ones src/backends/web/web_backend.hpp reads: kind * UNIT + value, 0 for a key
 // that is none of the program's.
 (function (root) {
   'use strict';
@@ -39,7 +39,14 @@
     return CHARACTER * UNIT + code;
   }
 
-  const api = { UNIT, BYTE, SCAN, CHARACTER, keyCode };
+  // Print Screen, and Ctrl+F5 where the desktop keeps Print Screen for its
+  // own tool, take a picture of the screen: keys of the page, never of the
+  // program. Some browsers only tell of Print Screen as it is released.
+  function isPictureKey(event) {
+    return event.key === 'PrintScreen' || (event.key === 'F5' && !!event.ctrlKey);
+  }
+
+  const api = { UNIT, BYTE, SCAN, CHARACTER, keyCode, isPictureKey };
   if (typeof module === 'object' && module.exports) module.exports = api;
   else root.FoucaultKeys = api;
 })(typeof window !== 'undefined' ? window : globalThis);

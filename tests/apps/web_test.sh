@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The web page in headless Chromium against the replay tool: builds the web
 # version (scripts/web.sh) and foucault-replay (the web-replay preset), then
-# types the worked example into the page and compares every screen with the
-# replay's snapshots. Installs what it needs where missing: Debian's
-# emscripten and chromium, the native build's packages, and playwright-core
-# from web/package-lock.json.
+# types sessions into the page, on a desktop and on a phone, and compares
+# every screen with the replay's snapshots, the page's test log with the
+# replay's log file, and its pictures with the snapshots; the page's own
+# scripts are tested under node first. Installs what it needs where missing:
+# Debian's emscripten and chromium, the native build's packages, and
+# playwright-core from web/package-lock.json.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
@@ -31,6 +33,6 @@ out="$root/$web_dir/browser-test"
 mkdir -p "$out"
 cd web
 FOUCAULT_SITE="$root/$web_dir/site" \
-FOUCAULT_REPLAY="$root/$native/src/apps/foucault-replay" \
+FOUCAULT_REPLAY="$root/$native/foucault-replay" \
 FOUCAULT_TEST_OUT="$out" \
-  node --test test/keys.test.js test/browser_test.js
+  node --test test/keys.test.js test/page_log.test.js test/browser_test.js test/page_test.js

@@ -12,12 +12,13 @@
 const assert = require('node:assert');
 const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
-const http = require('node:http');
 const path = require('node:path');
 const { test } = require('node:test');
 
-const { chromium } = require('playwright-core');
 const { decodePng, encodePng } = require('./png.js');
+const {
+  snapName, replayScript, replayEvents, pageEvents, differences, serve, launchBrowser, testSetup,
+} = require('./support.js');
 
 // The worked example of the reduction, with some line editing on the way:
 // every entry below ends up as the plain worked example would type it.
@@ -39,75 +40,6 @@ const SESSION = [
 
 // The 9 typed at the menu (the last one: the readings have one too).
 const WRONG_MENU_KEY = SESSION.lastIndexOf('9');
-
-const SCRIPT_TOKENS = {
-  Enter: '{Enter}', Escape: '{Esc}', Backspace: '{Backspace}', Tab: '{Tab}',
-  ArrowUp: '{Up}', ArrowDown: '{Down}', ArrowLeft: '{Left}', ArrowRight: '{Right}',
-  Home: '{Home}', End: '{End}', PageUp: '{PgUp}', PageDown: '{PgDn}', Insert: '{Ins}', Delete: '{Del}',
-};
-for (let f = 1; f <= 12; ++f) SCRIPT_TOKENS[`F${f}`] = `{F${f}}`;
-
-function scriptKey(key) {
-  if (Object.prototype.hasOwnProperty.call(SCRIPT_TOKENS, key)) return SCRIPT_TOKENS[key];
-  assert.strictEqual(Array.from(key).length, 1, `no script token for the key ${key}`);
-  return key === '{' ? '{{' : key;
-}
-
-const snapName = (i) => `screen${String(i).padStart(2, '0')}`;
-
-// Each key is typed only once the program has settled on the previous one,
-// and the screen it then waits on is snapped: screen00 is the title, screenNN
-// the screen after the NNth key.
-function replayScript(keys) {
-  return `{snap ${snapName(0)}}` + keys.map((key, i) => scriptKey(key) + `{snap ${snapName(i + 1)}}`).join('');
-}
-
-function serve(root) {
-  const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
-  const requests = [];
-  const server = http.createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
-    requests.push(name);
-    const file = path.join(root, name === '/' ? 'index.html' : name);
-    if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      response.writeHead(404);
-      response.end();
-      return;
-    }
-    response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-    fs.createReadStream(file).pipe(response);
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve({ server, requests })));
-}
-
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
-    const found = spawnSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' });
-    if (found.status === 0 && found.stdout.trim()) return found.stdout.trim();
-  }
-  throw new Error('no chromium on PATH (set CHROMIUM)');
-}
-
-// The replay log's events that the page sees too.
-function replayEvents(log) {
-  const events = [];
-  for (const line of log.split('\n')) {
-    let m;
-    if ((m = /^mode (text|graphics)$/.exec(line))) events.push(`mode ${m[1]}`);
-    else if ((m = /^tone (\S+) (\S+)$/.exec(line))) events.push(`tone ${Math.fround(Number(m[1]))} ${Math.fround(Number(m[2]))}`);
-    else if ((m = /^exit (-?\d+)$/.exec(line))) events.push(`exit ${m[1]}`);
-  }
-  return events;
-}
-
-function pageEvents(events) {
-  return events.map((e) => {
-    if (e.mode) return `mode ${e.mode}`;
-    if (e.tone) return `tone ${Math.fround(e.tone[0])} ${Math.fround(e.tone[1])}`;
-    return `exit ${e.exit}`;
-  });
-}
 
 // The cell where the replay's line input would put its next character: just
 // after the "? " of the prompt on the lowest row that has one, or after the
@@ -135,27 +67,8 @@ function textColour(frame, row) {
   return [...counts].sort((a, b) => b[1] - a[1])[0][0];
 }
 
-// Where two frames differ: the count and the first few pixels.
-function differences(expected, actual) {
-  const found = [];
-  let count = 0;
-  for (let p = 0; p < expected.width * expected.height; ++p) {
-    const e = expected.rgba.subarray(p * 4, p * 4 + 4);
-    const a = actual.rgba.subarray(p * 4, p * 4 + 4);
-    if (e[0] !== a[0] || e[1] !== a[1] || e[2] !== a[2] || e[3] !== a[3]) {
-      if (found.length < 5) found.push(`(${p % expected.width},${Math.floor(p / expected.width)}) replay ${[...e]} page ${[...a]}`);
-      ++count;
-    }
-  }
-  return { count, found };
-}
-
 test('the worked example in the browser shows the replay\'s screens pixel for pixel', async (t) => {
-  const site = path.resolve(process.env.FOUCAULT_SITE || '');
-  const replay = process.env.FOUCAULT_REPLAY;
-  const out = path.resolve(process.env.FOUCAULT_TEST_OUT || fs.mkdtempSync('/tmp/foucault-web-'));
-  assert.ok(fs.existsSync(path.join(site, 'foucault.wasm')), `no built page in ${site} (FOUCAULT_SITE)`);
-  assert.ok(replay && fs.existsSync(replay), 'FOUCAULT_REPLAY must name the foucault-replay program');
+  const { site, replay, out } = testSetup();
 
   const replayDir = path.join(out, 'replay');
   fs.rmSync(replayDir, { recursive: true, force: true });
@@ -165,16 +78,7 @@ test('the worked example in the browser shows the replay\'s screens pixel for pi
   assert.deepStrictEqual(expectedEvents.slice(-1), ['exit 0'], 'the replayed session must end by the menu');
 
   const { server, requests } = await serve(site);
-  const isRoot = typeof process.getuid === 'function' && process.getuid() === 0;
-  const browser = await chromium.launch({
-    executablePath: findChromium(),
-    headless: true,
-    args: [
-      ...(isRoot ? ['--no-sandbox'] : []),
-      '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync',
-    ],
-  });
+  const browser = await launchBrowser();
   try {
     // Room for the screen at twice its size beside the list of keys.
     const page = await browser.newPage({ viewport: { width: 1700, height: 1100 } });

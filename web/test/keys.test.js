@@ -6,7 +6,7 @@ const fs = require('node:fs');
 const path = require('node:path');
 const { test } = require('node:test');
 
-const { UNIT, BYTE, SCAN, CHARACTER, keyCode } = require('../keys.js');
+const { UNIT, BYTE, SCAN, CHARACTER, keyCode, isPictureKey } = require('../keys.js');
 
 const byte = (v) => BYTE * UNIT + v;
 const scan = (v) => SCAN * UNIT + v;
@@ -50,6 +50,19 @@ const CASES = [
 test('page keys', async (t) => {
   for (const c of CASES) {
     await t.test(c.name, () => assert.strictEqual(keyCode(c.event), c.code));
+  }
+});
+
+test('the keys that take a picture', async (t) => {
+  const cases = [
+    { name: 'Print Screen', event: { key: 'PrintScreen' }, picture: true },
+    { name: 'Ctrl+F5', event: { key: 'F5', ctrlKey: true }, picture: true },
+    { name: 'F5 alone is the program\'s', event: { key: 'F5' }, picture: false },
+    { name: 'Ctrl with another function key is the program\'s', event: { key: 'F6', ctrlKey: true }, picture: false },
+    { name: 'a digit is the program\'s', event: { key: '5' }, picture: false },
+  ];
+  for (const c of cases) {
+    await t.test(c.name, () => assert.strictEqual(isPictureKey(c.event), c.picture));
   }
 });
 

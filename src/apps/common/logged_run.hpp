@@ -6,14 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "common/logged_test.hpp"
 #include "log/log_file.hpp"
 #include "log/record.hpp"
 #include "program/flow.hpp"
 
 namespace foucault {
-
-// A record as the program enters it.
-EnteredTest EnteredTestOf(const LogRecord& record);
 
 // Options that enter the last of `records` (when there is one) and append
 // each new test to `file`; a test that cannot be appended is reported
