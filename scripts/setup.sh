@@ -12,9 +12,10 @@ cd "$(dirname "$0")/.."
 build_packages=(build-essential cmake pkg-config libsdl2-dev libx11-dev console-data libpng-dev
                 libtomlplusplus-dev libcli11-dev libcairo2-dev fonts-dejavu-core scdoc)
 # The test programs and benchmarks, the real window under Xvfb with its
-# screenshots, and the checks of the package, its PDF and its metadata.
+# screenshots, the checks of the report's JSON and CSV (python3), of its
+# PDF and SVG pictures, and of the package and its metadata.
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool imagemagick poppler-utils
-               lintian appstream libxml2-utils desktop-file-utils man-db)
+               librsvg2-bin python3 lintian appstream libxml2-utils desktop-file-utils man-db)
 
 case "${1:-}" in
   "") need_packages "${build_packages[@]}" ;;
