@@ -126,18 +126,9 @@ int main(int argc, char** argv) {
       ->required();
   app.add_option("OUTDIR", outdir_arg, "the folder for the pictures and log.txt; made if missing")->required();
   app.set_version_flag("--version", "foucault-replay " FOUCAULT_VERSION, "Show the version and exit");
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp&) {
-    std::fputs(app.help().c_str(), stdout);
-    return 0;
-  } catch (const CLI::CallForVersion& version) {
-    std::printf("%s\n", version.what());
-    return 0;
-  } catch (const CLI::ParseError& error) {
-    // One line, as every refusal of this tool is: the problem and the usage.
-    return Fail(std::string(error.what()) + "; " + kUsage);
-  }
+  // One line, as every refusal of this tool is: the problem and the usage.
+  const auto refuse = [](const std::string& problem) { return Fail(problem + "; " + kUsage); };
+  if (const auto code = foucault::ParseCommandLine(app, argc, argv, refuse)) return *code;
 
   // Everything about the script is checked before anything is written.
   std::string text, error;

@@ -24,7 +24,8 @@ int UsageError(const CLI::App& app, const std::string& problem) {
   return kUsageError;
 }
 
-std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv) {
+std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv,
+                                    const std::function<int(const std::string& problem)>& refuse) {
   try {
     app.parse(argc, argv);
     return std::nullopt;
@@ -37,7 +38,7 @@ std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv) {
   } catch (const CLI::ParseError& error) {
     // Every other answer of the parser is a usage error, whatever its own
     // exit code would be.
-    return UsageError(app, error.what());
+    return refuse ? refuse(error.what()) : UsageError(app, error.what());
   }
 }
 

@@ -5,6 +5,7 @@
 // exit code 2.
 #include <CLI/CLI.hpp>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -21,8 +22,11 @@ void UseHelpLayout(CLI::App& app);
 std::string UsageLine(const CLI::App& app);
 
 // Parses the command line; nullopt to go on, else the exit code to end with
-// (after --help, --version or a usage error, each answered already).
-std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv);
+// (after --help, --version or a usage error, each answered already). A usage
+// error goes to `refuse` when given (a command whose refusals take one form
+// of their own), else to UsageError.
+std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv,
+                                    const std::function<int(const std::string& problem)>& refuse = {});
 
 // Reports a usage error found after parsing: "NAME: problem" and the usage.
 int UsageError(const CLI::App& app, const std::string& problem);
