@@ -38,13 +38,14 @@ for bin in "$root"/usr/bin/*; do
   [ -e "$bin" ] || fail "the package installs no command"
   commands+=("$(basename "$bin")")
 done
-for name in foucault foucault-replay; do
+for name in foucault foucault-replay foucault-report; do
   [ -x "$root/usr/bin/$name" ] || fail "the package lacks the command $name"
 done
 # The options a --help lists, one a line: the -x and --name forms at the
-# start of its option lines, without their values.
+# start of its option lines, without their values (which may hold commas of
+# their own, as in FORMAT:{text,csv,json}).
 help_options() {
-  awk '/^ +-/ { sub(/^ +/, ""); split($0, f, /  +/); n = split(f[1], o, ","); for (i = 1; i <= n; i++) { sub(/[ =].*/, "", o[i]); print o[i] } }'
+  awk '/^ +-/ { sub(/^ +/, ""); sub(/[ =].*/, ""); n = split($0, o, ","); for (i = 1; i <= n; i++) print o[i] }'
 }
 for name in "${commands[@]}"; do
   bin="$root/usr/bin/$name"
@@ -66,6 +67,14 @@ for name in "${commands[@]}"; do
     fail "the manual page of $name does not name it in its NAME section"
   options=$(help_options <<<"$help")
   [ -n "$options" ] || fail "found no options in $name --help"
+  # A subcommand's options too (foucault-report mask): the names listed
+  # under "Subcommands:" in the help.
+  for sub in $(awk '/^Subcommands:/ { on = 1; next } on && /^  [a-z]/ { print $1 } on && /^$/ { on = 0 }' <<<"$help"); do
+    sub_help=$("$bin" "$sub" --help) || fail "$name $sub --help exits with an error"
+    grep -qE -- "(^|[^A-Za-z0-9-])$sub([^A-Za-z0-9-]|$)" <<<"$text" ||
+      fail "the manual page of $name does not name its subcommand $sub"
+    options+=" $(help_options <<<"$sub_help")"
+  done
   for option in $options; do
     grep -qE -- "(^|[^A-Za-z0-9-])$option([^A-Za-z0-9-]|$)" <<<"$text" ||
       fail "the manual page of $name does not name its option $option"
@@ -127,4 +136,15 @@ printf '%s' "$session" | "$root/usr/bin/foucault-replay" - "$root/out" && code=0
 grep -qwF "$version" "$root/out/title.txt" || fail "the title does not show version $version"
 grep -q "( wavefront error:   / 1.52 )" "$root/out/graph.txt" || fail "the graph does not show the worked example's result"
 [ -s "$root/out/graph.png" ] || fail "no picture of the graph"
+
+# The same session with a test log, reported by the installed report, and a
+# mask drawn with the fonts the package depends on.
+printf '%s' "${session#\{snap title\}}" | "$root/usr/bin/foucault-replay" --log "$root/mirror.foucault" - "$root/logged" ||
+  fail "installed foucault-replay --log failed"
+[ "$("$root/usr/bin/foucault-report" --version)" = "foucault-report $version" ] ||
+  fail "foucault-report --version does not say $version"
+"$root/usr/bin/foucault-report" --history "$root/mirror.foucault" | grep -q 'λ/3.05' ||
+  fail "the installed report does not give the worked example's λ/3.05"
+"$root/usr/bin/foucault-report" mask "$root/mirror.foucault" -o "$root/mask.pdf" >/dev/null &&
+  [ -s "$root/mask.pdf" ] || fail "the installed report draws no mask"
 echo "package $(basename "$deb") passes lintian, installs and runs"
