@@ -15,7 +15,7 @@
 
 #include "log/reader.hpp"
 #include "log/record.hpp"
-#include "report/report_command.hpp"
+#include "report_command/report_command.hpp"
 
 namespace foucault {
 namespace {

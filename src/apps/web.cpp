@@ -13,7 +13,6 @@
 
 #include "backends/web/web_backend.hpp"
 #include "common/logged_test.hpp"
-#include "log/log_file.hpp"
 #include "log/reader.hpp"
 #include "program/flow.hpp"
 
@@ -94,7 +93,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void foucault_check_log(double size) {
   const std::string name = Handed(kHandedName);
   std::string error;
   if (size > static_cast<double>(kMaxLogBytes))
-    error = LogMessage(name, 0, "is too large to be a test log (over 64 MiB)");
+    error = LogTooLarge(name);
   else
     error = ReadLog(Handed(kHandedText), name).error;
   web_log_checked(error.c_str());

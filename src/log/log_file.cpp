@@ -98,55 +98,71 @@ std::string LogFile::Append(const LogRecord& record) {
   return "";
 }
 
+namespace {
+
+// Reads the whole of an open log under a shared lock (a program appending
+// to it at the same time finishes its record first) and checks it; reading
+// stops past the largest size a log may have. The descriptor is of a file
+// that is not blocking, so a FIFO or a device given by mistake is refused
+// instead of waited on.
+LogReading ReadOpenLog(int fd, const std::string& path) {
+  LogReading refused;
+  struct stat st {};
+  if (fstat(fd, &st) != 0) {
+    refused.error = LogMessage(path, 0, "cannot be read: " + Reason(errno));
+    return refused;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    refused.error = LogMessage(path, 0, "is not a regular file");
+    return refused;
+  }
+  std::string text;
+  const Lock lock(fd, LOCK_SH);
+  char buffer[1 << 16];
+  while (static_cast<long long>(text.size()) <= kMaxLogBytes) {
+    const ssize_t n = pread(fd, buffer, sizeof buffer, static_cast<off_t>(text.size()));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      refused.error = LogMessage(path, 0, "cannot be read: " + Reason(errno));
+      return refused;
+    }
+    if (n == 0) break;
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  return ReadLog(text, path);
+}
+
+}  // namespace
+
 LogOpening OpenLog(const std::string& path) {
   LogOpening opening;
-  // Not blocking on a FIFO or a device given by mistake; it is refused below.
   const int fd = open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd < 0) {
     opening.error = LogMessage(path, 0, "cannot be opened or created for writing: " + Reason(errno));
     return opening;
   }
   LogFile file(path, fd);
-  struct stat st {};
-  if (fstat(fd, &st) != 0) {
-    opening.error = LogMessage(path, 0, "cannot be read: " + Reason(errno));
-    return opening;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    opening.error = LogMessage(path, 0, "is not a regular file");
-    return opening;
-  }
-  fcntl(fd, F_SETFL, O_APPEND);
-
-  std::string text;
-  {
-    // A program appending to the log at the same time finishes its record
-    // first.
-    const Lock lock(fd, LOCK_SH);
-    char buffer[1 << 16];
-    for (;;) {
-      const ssize_t n = pread(fd, buffer, sizeof buffer, static_cast<off_t>(text.size()));
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        opening.error = LogMessage(path, 0, "cannot be read: " + Reason(errno));
-        return opening;
-      }
-      if (n == 0) break;
-      text.append(buffer, static_cast<std::size_t>(n));
-      if (static_cast<long long>(text.size()) > kMaxLogBytes) {
-        opening.error = LogMessage(path, 0, "is too large to be a test log (over 64 MiB)");
-        return opening;
-      }
-    }
-  }
-  LogReading reading = ReadLog(text, path);
+  LogReading reading = ReadOpenLog(fd, path);
   if (!reading.ok()) {
     opening.error = std::move(reading.error);
     return opening;
   }
+  fcntl(fd, F_SETFL, O_APPEND);
   opening.records = std::move(reading.records);
   opening.file.emplace(std::move(file));
   return opening;
+}
+
+LogReading ReadLogFile(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    LogReading refused;
+    refused.error = LogMessage(path, 0, "cannot be read: " + Reason(errno));
+    return refused;
+  }
+  LogReading reading = ReadOpenLog(fd, path);
+  close(fd);
+  return reading;
 }
 
 }  // namespace foucault

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "log/reader.hpp"
 #include "log/record.hpp"
 
 namespace foucault {
@@ -57,8 +58,8 @@ struct LogOpening {
 // read as a log is refused with one line and left as it was.
 LogOpening OpenLog(const std::string& path);
 
-// The largest file taken as a log: some 250,000 tests; anything larger is
-// some other file given by mistake.
-inline constexpr long long kMaxLogBytes = 64LL << 20;
+// Reads and checks FILE as OpenLog does, without opening it for writing or
+// creating it: for the commands that only read a log.
+LogReading ReadLogFile(const std::string& path);
 
 }  // namespace foucault

@@ -372,9 +372,17 @@ std::string LogMessage(std::string_view file_name, int line, std::string_view wh
   return message + ": " + OneLine(what);
 }
 
+std::string LogTooLarge(std::string_view file_name) {
+  return LogMessage(file_name, 0, "is too large to be a test log (over 64 MiB)");
+}
+
 LogReading ReadLog(std::string_view text, std::string_view file_name) {
-  Reading reading = ReadText(text, true);
   LogReading result;
+  if (static_cast<long long>(text.size()) > kMaxLogBytes) {
+    result.error = LogTooLarge(file_name);
+    return result;
+  }
+  Reading reading = ReadText(text, true);
   if (reading.problem)
     result.error = LogMessage(file_name, reading.problem->line, reading.problem->what);
   else

@@ -30,6 +30,12 @@ struct LogReading {
   bool ok() const { return error.empty(); }
 };
 
+// The largest file taken as a log: some 250,000 tests; anything larger is
+// some other file given by mistake.
+inline constexpr long long kMaxLogBytes = 64LL << 20;
+// The one line for a file beyond kMaxLogBytes.
+std::string LogTooLarge(std::string_view file_name);
+
 // Reads and checks a whole log; file_name is only named in the error. Text
 // with no TOML key at all (empty, or comments alone) is a log of no tests.
 LogReading ReadLog(std::string_view text, std::string_view file_name);

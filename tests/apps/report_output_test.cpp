@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "report/figure_text.hpp"
-#include "report/json_writer.hpp"
-#include "report/plot_output.hpp"
-#include "report/selection.hpp"
-#include "report/text_output.hpp"
+#include "report_command/figure_text.hpp"
+#include "report_command/json_writer.hpp"
+#include "report_command/plot_output.hpp"
+#include "report_command/selection.hpp"
+#include "report_command/text_output.hpp"
 #include "report_command_support.hpp"
 
 namespace foucault {

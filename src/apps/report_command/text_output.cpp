@@ -1,13 +1,13 @@
-#include "report/text_output.hpp"
+#include "report_command/text_output.hpp"
 
 #include <array>
 
 #include "numbers/number_text.hpp"
 #include "reduction/mirror.hpp"
 #include "reduction/zone_table.hpp"
-#include "report/figure_text.hpp"
+#include "report_command/figure_text.hpp"
 #include "report/history.hpp"
-#include "report/selection.hpp"
+#include "report_command/selection.hpp"
 
 namespace foucault {
 

@@ -5,7 +5,7 @@
 // where a figure has no meaning. The history is one aligned row per test.
 #include <string>
 
-#include "report/report_model.hpp"
+#include "report_command/report_model.hpp"
 
 namespace foucault {
 

@@ -1,8 +1,8 @@
-#include "report/json_writer.hpp"
+#include "report_command/json_writer.hpp"
 
 #include <cstdio>
 
-#include "report/figure_text.hpp"
+#include "report_command/figure_text.hpp"
 
 namespace foucault {
 

@@ -1,4 +1,4 @@
-#include "report/report_model.hpp"
+#include "report_command/report_model.hpp"
 
 #include <stdexcept>
 

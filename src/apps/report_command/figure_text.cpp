@@ -1,4 +1,4 @@
-#include "report/figure_text.hpp"
+#include "report_command/figure_text.hpp"
 
 #include <charconv>
 #include <cmath>

@@ -8,7 +8,7 @@
 // and whose time is empty.
 #include <string>
 
-#include "report/report_model.hpp"
+#include "report_command/report_model.hpp"
 
 namespace foucault {
 

@@ -1,4 +1,4 @@
-#include "report/plot_output.hpp"
+#include "report_command/plot_output.hpp"
 
 #include <filesystem>
 #include <map>
@@ -6,7 +6,7 @@
 #include "backends/headless/replay.hpp"
 #include "common/logged_run.hpp"
 #include "program/flow.hpp"
-#include "report/selection.hpp"
+#include "report_command/selection.hpp"
 #include "snapshot/png_rgb.hpp"
 
 namespace foucault {

@@ -1,4 +1,4 @@
-#include "report/report_command.hpp"
+#include "report_command/report_command.hpp"
 
 #include <cerrno>
 #include <cstring>
@@ -11,17 +11,17 @@
 
 #include "common/command_line.hpp"
 #include "foucault/version.hpp"
+#include "log/log_file.hpp"
 #include "numbers/number_text.hpp"
 #include "pictures/couder_mask.hpp"
 #include "pictures/mask_file.hpp"
 #include "pictures/picture_file.hpp"
 #include "pictures/profile_plot.hpp"
-#include "report/csv_output.hpp"
-#include "report/json_output.hpp"
-#include "report/log_input.hpp"
-#include "report/plot_output.hpp"
-#include "report/selection.hpp"
-#include "report/text_output.hpp"
+#include "report_command/csv_output.hpp"
+#include "report_command/json_output.hpp"
+#include "report_command/plot_output.hpp"
+#include "report_command/selection.hpp"
+#include "report_command/text_output.hpp"
 
 namespace foucault {
 

@@ -1,7 +1,7 @@
-#include "report/json_output.hpp"
+#include "report_command/json_output.hpp"
 
 #include "report/history.hpp"
-#include "report/json_writer.hpp"
+#include "report_command/json_writer.hpp"
 
 namespace foucault {
 

@@ -1,4 +1,4 @@
-#include "report/selection.hpp"
+#include "report_command/selection.hpp"
 
 #include <algorithm>
 #include <charconv>

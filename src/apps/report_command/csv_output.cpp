@@ -1,8 +1,8 @@
-#include "report/csv_output.hpp"
+#include "report_command/csv_output.hpp"
 
-#include "report/figure_text.hpp"
+#include "report_command/figure_text.hpp"
 #include "report/history.hpp"
-#include "report/selection.hpp"
+#include "report_command/selection.hpp"
 
 namespace foucault {
 

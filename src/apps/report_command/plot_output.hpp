@@ -5,7 +5,7 @@
 
 #include "log/record.hpp"
 #include "pictures/profile_plot.hpp"
-#include "report/report_model.hpp"
+#include "report_command/report_model.hpp"
 
 namespace foucault {
 

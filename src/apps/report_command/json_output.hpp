@@ -21,7 +21,7 @@
 // wavefront_rms_waves, strehl, rta_max, percent_correction and note.
 #include <string>
 
-#include "report/report_model.hpp"
+#include "report_command/report_model.hpp"
 
 namespace foucault {
 
