@@ -14,6 +14,7 @@
 #include "backends/web/web_backend.hpp"
 #include "common/logged_test.hpp"
 #include "log/reader.hpp"
+#include "log/record.hpp"
 #include "program/flow.hpp"
 
 // Gets the stored log ready to be handed over: 1 when it is, 0 when the
@@ -67,7 +68,7 @@ ProgramOptions StoredLogOptions() {
       web_log_refused(reading.error.c_str());
       return options;
     }
-    if (!reading.records.empty()) options.opening = EnteredTestOf(reading.records.back());
+    if (!reading.records.empty()) options.opening = TestInputOf(reading.records.back());
   }
   options.readings_reduced = [](const Run& run) {
     const ComposedRecord composed = ComposeRecord(RecordOfReduction(run));

@@ -28,6 +28,10 @@ std::string List(const std::vector<float>& values) {
 
 }  // namespace
 
+TestInput TestInputOf(const LogRecord& r) {
+  return TestInput{r.diameter, r.focal_length, r.conic, r.zones, r.radii, r.readings, r.scale};
+}
+
 LogRecord RecordOfRun(const MirrorSetup& setup, const ZoneTable& zones, std::string time, std::string version) {
   LogRecord record;
   record.time = std::move(time);

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "reduction/mirror_setup.hpp"
+#include "reduction/test_input.hpp"
 #include "reduction/zone_table.hpp"
 
 namespace foucault {
@@ -44,6 +45,10 @@ struct LogRecord {
   // that was not read from a file.
   int line = 0;
 };
+
+// The test a record holds, as the screens take it when it is entered (the
+// reader has checked that they would).
+TestInput TestInputOf(const LogRecord& record);
 
 // The record of the test that the screens have just reduced.
 LogRecord RecordOfRun(const MirrorSetup& setup, const ZoneTable& zones, std::string time, std::string version);

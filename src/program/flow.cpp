@@ -31,15 +31,15 @@ void TypeNumber(std::vector<KeyText>& keys, float value) {
 
 }  // namespace
 
-std::vector<KeyText> EntryKeys(const EnteredTest& test) {
+std::vector<KeyText> EntryKeys(const TestInput& test) {
   std::vector<KeyText> keys;
-  TypeNumber(keys, test.diameter);
-  TypeNumber(keys, test.focal_length);
+  TypeNumber(keys, test.D);
+  TypeNumber(keys, test.F);
   TypeNumber(keys, static_cast<float>(test.zones));
-  TypeNumber(keys, test.conic);
+  TypeNumber(keys, test.b);
   for (float radius : test.radii) TypeNumber(keys, radius);
   for (float reading : test.readings) TypeNumber(keys, reading);
-  TypeNumber(keys, test.scale);
+  TypeNumber(keys, test.Y);
   return keys;
 }
 

@@ -6,30 +6,21 @@
 
 #include "pc/key.hpp"
 #include "program/run.hpp"
+#include "reduction/test_input.hpp"
 
 namespace foucault {
 
-// A test the program enters by itself after the title, as a user would type
-// it (a test log's last record): every value goes through the same screens
-// and line input as a typed one, so the run holds the very singles a typed
-// session would, and the run stops at the main menu showing that test.
-struct EnteredTest {
-  float diameter = 0;
-  float focal_length = 0;
-  float conic = 0;
-  int zones = 0;  // the whole number N; radii and readings hold one value each
-  std::vector<float> radii;
-  std::vector<float> readings;
-  float scale = 0;
-};
-
 // The keys that enter `test`: each value in its shortest round-trip text,
 // then Enter, in the order the screens ask for them.
-std::vector<KeyText> EntryKeys(const EnteredTest& test);
+std::vector<KeyText> EntryKeys(const TestInput& test);
 
 struct ProgramOptions {
-  // Entered after the title key; nothing is reported for its reduction.
-  std::optional<EnteredTest> opening;
+  // A test the program enters by itself after the title key, as a user
+  // would type it (a test log's last record): every value goes through the
+  // same screens and line input as a typed one, so the run holds the very
+  // singles a typed session would, and the run stops at the main menu
+  // showing that test. Nothing is reported for its reduction.
+  std::optional<TestInput> opening;
   // Called after every reduction that follows a pass through the readings
   // (the first readings, menu choices 3 and 4), with the test just reduced;
   // not after the reduction that follows the graph's scale prompt.

@@ -13,48 +13,48 @@
 namespace foucault::testing {
 namespace {
 
-EnteredTest WorkedExample() {
-  EnteredTest t;
-  t.diameter = 200;
-  t.focal_length = 1200;
-  t.conic = -1;
+TestInput WorkedExample() {
+  TestInput t;
+  t.D = 200;
+  t.F = 1200;
+  t.b = -1;
   t.zones = 4;
   t.radii = {40, 65, 85, 100};
   t.readings = {0, 0.9f, 1.95f, 3.1f};
-  t.scale = 1;
+  t.Y = 1;
   return t;
 }
 
 // A test that no suggestion reproduces: six zones where four are suggested,
 // an ellipse, a negative scale, readings with a negative zero and values
 // whose shortest texts need all nine digits or an exponent.
-EnteredTest AwkwardTest() {
-  EnteredTest t;
-  t.diameter = 203.2f;
-  t.focal_length = 1219.2f;
-  t.conic = -0.95f;
+TestInput AwkwardTest() {
+  TestInput t;
+  t.D = 203.2f;
+  t.F = 1219.2f;
+  t.b = -0.95f;
   t.zones = 6;
   t.radii = {31.5f, 50.25f, 66.125f, 80.0625f, 91.4f, 101.6f};
   t.readings = {-0.0f, 0.333333343f, 1.0e-5f, 0.987654328f, 1.5f, 2.71828175f};
-  t.scale = -2.5f;
+  t.Y = -2.5f;
   return t;
 }
 
 // The keys a user types for `t`, as a replay script.
-std::string TypedScript(const EnteredTest& t) {
+std::string TypedScript(const TestInput& t) {
   std::string s = "x";
   auto number = [&](float v) { s += ShortestText(v) + "{Enter}"; };
-  number(t.diameter);
-  number(t.focal_length);
+  number(t.D);
+  number(t.F);
   number(static_cast<float>(t.zones));
-  number(t.conic);
+  number(t.b);
   for (float r : t.radii) number(r);
   for (float r : t.readings) number(r);
-  number(t.scale);
+  number(t.Y);
   return s + "{wait}";
 }
 
-ProgramOptions Opening(const EnteredTest& t) {
+ProgramOptions Opening(const TestInput& t) {
   ProgramOptions options;
   options.opening = t;
   return options;
@@ -66,12 +66,12 @@ void ExpectSamePicture(const Snapshot& a, const Snapshot& b) {
   EXPECT_TRUE(a.pixels == b.pixels) << "the pictures differ";
 }
 
-class OpeningSession : public ::testing::TestWithParam<EnteredTest> {};
+class OpeningSession : public ::testing::TestWithParam<TestInput> {};
 
 // Entered by the program or typed by a user, the menu, the results and the
 // graph are the same screens, pixel for pixel.
 TEST_P(OpeningSession, ShowsTheScreensOfTheTypedSession) {
-  const EnteredTest& t = GetParam();
+  const TestInput& t = GetParam();
   const std::string after_menu = "{snap menu}1{snap results}x{wait}2{snap graph}x{wait}{Enter}{wait}5";
   const Session typed = RunSession(TypedScript(t) + after_menu);
   const Session opened = RunSession("x{wait}" + after_menu, 0, Opening(t));
@@ -84,7 +84,7 @@ TEST_P(OpeningSession, ShowsTheScreensOfTheTypedSession) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tests, OpeningSession, ::testing::Values(WorkedExample(), AwkwardTest()),
-                         [](const ::testing::TestParamInfo<EnteredTest>& info) {
+                         [](const ::testing::TestParamInfo<TestInput>& info) {
                            return info.index == 0 ? std::string("WorkedExample") : std::string("AwkwardTest");
                          });
 
@@ -100,7 +100,7 @@ void RunToTheEnd(EndedRun& ended, const ProgramOptions& options, const std::stri
 }
 
 TEST(Opening, LeavesEverySingleAsATypedSessionDoes) {
-  const EnteredTest t = AwkwardTest();
+  const TestInput t = AwkwardTest();
   EndedRun typed, opened;
   std::string typed_keys = "x";
   for (const KeyText& key : EntryKeys(t)) typed_keys += key;

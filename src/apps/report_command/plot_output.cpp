@@ -4,7 +4,7 @@
 #include <map>
 
 #include "backends/headless/replay.hpp"
-#include "common/logged_run.hpp"
+#include "log/record.hpp"
 #include "program/flow.hpp"
 #include "report_command/selection.hpp"
 #include "snapshot/png_rgb.hpp"
@@ -79,7 +79,7 @@ std::string WriteScreens(const std::vector<int>& numbers, const std::vector<LogR
     ReplayOptions replay;
     replay.snap = [&](const Snapshot& snap) { snaps[snap.name] = snap; };
     ProgramOptions program;
-    program.opening = EnteredTestOf(records.at(static_cast<std::size_t>(n - 1)));
+    program.opening = TestInputOf(records.at(static_cast<std::size_t>(n - 1)));
     Replay(script, replay, [&](Screen& screen) { return RunProgramWith(screen, program); });
     for (const char* name : {"results", "graph"}) {
       const auto snap = snaps.find(name);

@@ -4,10 +4,6 @@
 
 namespace foucault {
 
-TestInput TestInputOf(const LogRecord& r) {
-  return TestInput{r.diameter, r.focal_length, r.conic, r.zones, r.radii, r.readings, r.scale};
-}
-
 ReportedTest ReportTest(int number, const LogRecord& record) {
   return ReportedTest{number, record, FiguresOf(TestInputOf(record))};
 }

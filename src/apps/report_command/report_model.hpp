@@ -31,10 +31,6 @@ struct Report {
   std::optional<ReportedAverage> average;
 };
 
-// A record as the reduction takes it: the singles the screens store when
-// the record is entered (the log's reader has checked that they would).
-TestInput TestInputOf(const LogRecord& record);
-
 ReportedTest ReportTest(int number, const LogRecord& record);
 
 // The average of the given tests (1-based numbers into `records`), or a
