@@ -25,6 +25,10 @@ std::string FormatNumber(std::string_view format, float x);
 // "1e-05", "1e+20", "-0", "inf", "nan". What the program types when it
 // enters a number itself, and what the test log writes.
 std::string ShortestText(float x);
+// The same form worked out with snprintf and strtof alone: ShortestText
+// where the standard library has no to_chars for floats (the web build's).
+// Its tests hold it to the library's form natively.
+std::string WorkedShortestText(float x);
 
 // Parses a line of input as one number. Blank line: 0. Not one number, or
 // outside the single range: nullopt.

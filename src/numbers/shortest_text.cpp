@@ -1,13 +1,18 @@
 // The shortest decimal form of a single: the fewest significant digits that
 // read back (with strtof, as the line input reads a number) to the same
-// single, bit for bit, laid out as std::to_chars lays it out. Written with
-// snprintf and strtof alone, for the web build's library has no to_chars
-// for floats.
+// single, bit for bit, laid out as std::to_chars lays it out. The standard
+// library's own is used where it has one; the web build's library has no
+// to_chars for floats, so the form is also worked out here with snprintf
+// and strtof alone.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <version>
+#if defined(__cpp_lib_to_chars)
+#include <charconv>
+#endif
 
 #include "numbers/number_text.hpp"
 
@@ -82,7 +87,7 @@ Decimal ShortestDigits(float magnitude) {
 
 }  // namespace
 
-std::string ShortestText(float x) {
+std::string WorkedShortestText(float x) {
   if (std::isnan(x)) return std::signbit(x) ? "-nan" : "nan";
   const std::string sign = std::signbit(x) ? "-" : "";
   std::string text = sign;
@@ -120,6 +125,15 @@ std::string ShortestText(float x) {
     fixed += digits;
   }
   return text + (fixed.size() <= scientific.size() ? fixed : scientific);
+}
+
+std::string ShortestText(float x) {
+#if defined(__cpp_lib_to_chars)
+  char text[32];
+  const auto [end, error] = std::to_chars(text, text + sizeof text, x);
+  if (error == std::errc()) return std::string(text, end);
+#endif
+  return WorkedShortestText(x);
 }
 
 }  // namespace foucault

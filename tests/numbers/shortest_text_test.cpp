@@ -66,7 +66,9 @@ std::vector<float> HardSingles() {
 }
 
 #if FOUCAULT_HAVE_FLOAT_TO_CHARS
-TEST(ShortestText, IsTheStandardShortestFormOfEverySingle) {
+// The form worked out by hand, which the web build uses, against the
+// standard library's.
+TEST(WorkedShortestText, IsTheStandardShortestFormOfEverySingle) {
   std::vector<float> values = HardSingles();
   std::mt19937 random(20261231);
   for (int i = 0; i < 150000; ++i) values.push_back(FromBits(static_cast<std::uint32_t>(random())));
@@ -74,7 +76,7 @@ TEST(ShortestText, IsTheStandardShortestFormOfEverySingle) {
   for (const float x : values) {
     for (const float v : {x, -x}) {
       const std::string expected = StandardShortest(v);
-      const std::string text = ShortestText(v);
+      const std::string text = WorkedShortestText(v);
       if (text != expected && ++differences <= 10)
         ADD_FAILURE() << std::hexfloat << v << ": " << text << " instead of " << expected;
     }
@@ -88,8 +90,10 @@ TEST(ShortestText, ReadsBackBitForBit) {
   for (int i = 0; i < 100000; ++i) {
     const float x = FromBits(static_cast<std::uint32_t>(random()));
     if (!std::isfinite(x)) continue;
-    const float back = std::strtof(ShortestText(x).c_str(), nullptr);
-    ASSERT_EQ(Bits(back), Bits(x)) << std::hexfloat << x;
+    for (const std::string& text : {ShortestText(x), WorkedShortestText(x)}) {
+      const float back = std::strtof(text.c_str(), nullptr);
+      ASSERT_EQ(Bits(back), Bits(x)) << std::hexfloat << x << " as " << text;
+    }
   }
 }
 
@@ -102,6 +106,7 @@ class ShortestTextTable : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(ShortestTextTable, IsTheShortestTextOfTheSingle) {
   EXPECT_EQ(ShortestText(GetParam().value), GetParam().text);
+  EXPECT_EQ(WorkedShortestText(GetParam().value), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, ShortestTextTable,

@@ -14,14 +14,6 @@ std::string SingleText(float x) {
   // The shortest form of -0 is "-0", which some readers take for the whole
   // number 0 and so lose its sign; "-0.0" reads back as the single -0 in all.
   if (x == 0 && std::signbit(x)) return "-0.0";
-#if defined(__cpp_lib_to_chars)
-  // The standard library's shortest form is ShortestText's (the number
-  // model's tests hold them equal), in a tenth of its time: a JSON report
-  // writes some eighty singles a test.
-  char text[32];
-  const auto [end, error] = std::to_chars(text, text + sizeof text, x);
-  if (error == std::errc()) return std::string(text, end);
-#endif
   return ShortestText(x);
 }
 
