@@ -159,7 +159,7 @@ void DrawAxes(cairo_t* cr, const ChartAxes& a) {
   }
   const int w_decimals = a.wave_ticks.size() > 1 ? Decimals(a.wave_ticks[1] - a.wave_ticks[0]) : 2;
   for (const double waves : a.wave_ticks) {
-    const double y = a.DeviceY(waves * kPlotWavelengthNm);
+    const double y = a.DeviceY(waves * kWavelengthNm);
     cairo_move_to(cr, a.right, y);
     cairo_line_to(cr, a.right + tick, y);
     DrawText(cr, TickText(waves, w_decimals), a.right + tick + 0.3 * u, y + 0.33 * u, 0);

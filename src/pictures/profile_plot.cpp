@@ -134,7 +134,7 @@ ChartAxes ProfileChartAxes(const ProfilePlot& plot, ChartSize size) {
   axes.height_low_nm = std::floor((lo - pad) / step) * step;
   axes.height_high_nm = std::ceil((hi + pad) / step) * step;
   axes.height_ticks_nm = Ticks(axes.height_low_nm, axes.height_high_nm, step);
-  const double w_lo = axes.height_low_nm / kPlotWavelengthNm, w_hi = axes.height_high_nm / kPlotWavelengthNm;
+  const double w_lo = axes.height_low_nm / kWavelengthNm, w_hi = axes.height_high_nm / kWavelengthNm;
   axes.wave_ticks = Ticks(w_lo, w_hi, NiceStep(w_hi - w_lo, 8));
   return axes;
 }

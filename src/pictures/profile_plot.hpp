@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "pictures/picture_file.hpp"
+#include "reduction/mirror.hpp"
 
 namespace foucault {
 
-inline constexpr double kPlotWavelengthNm = 560.0;  // the program's wave of 5600 A
 // Half the lambda/8 surface band that counts as finished: +-35 nm on the glass.
-inline constexpr double kFinishedBandNm = kPlotWavelengthNm / 16;
+inline constexpr double kFinishedBandNm = kWavelengthNm / 16;
 inline constexpr int kPlotMaxSeries = 12;
 
 struct ProfilePoint {

@@ -16,6 +16,10 @@ namespace foucault {
 
 // Waves of 5600 A per millimetre, stored after every readings entry.
 inline constexpr float kWavesPerMm = 1785.714f;
+// That wave, green light, in nm and in mm, for the figures the screens do
+// not show (computed in double).
+inline constexpr double kWavelengthNm = 560.0;
+inline constexpr double kWavelengthMm = 560e-6;
 
 // The diameters the program takes, in mm.
 inline constexpr float kMinDiameter = 50.0f;

@@ -10,14 +10,12 @@
 #include <optional>
 #include <vector>
 
+#include "reduction/mirror.hpp"
 #include "reduction/mirror_setup.hpp"
 #include "report/reduce.hpp"
 
 namespace foucault {
 
-// The program's wavelength, 5600 A.
-inline constexpr double kWavelengthNm = 560.0;
-inline constexpr double kWavelengthMm = 560e-6;
 
 // One zone as the results screen shows it, and its singles unrounded.
 struct ZoneFigures {

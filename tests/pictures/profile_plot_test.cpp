@@ -103,8 +103,8 @@ TEST_P(ChartAxesOf, MapTheRadiusFromCentreToEdgeAndHoldEveryHeightAndTheBand) {
     EXPECT_GE(a.radius_ticks_mm.size(), 4u);
     ASSERT_GE(a.wave_ticks.size(), 3u);
     for (const double w : a.wave_ticks) {
-      EXPECT_GE(w * kPlotWavelengthNm, a.height_low_nm - 1e-9);
-      EXPECT_LE(w * kPlotWavelengthNm, a.height_high_nm + 1e-9);
+      EXPECT_GE(w * kWavelengthNm, a.height_low_nm - 1e-9);
+      EXPECT_LE(w * kWavelengthNm, a.height_high_nm + 1e-9);
     }
   }
 }
