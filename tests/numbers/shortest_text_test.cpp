@@ -85,10 +85,12 @@ TEST(WorkedShortestText, IsTheStandardShortestFormOfEverySingle) {
 }
 #endif
 
+// On both builds, the hardest singles and random ones.
 TEST(ShortestText, ReadsBackBitForBit) {
+  std::vector<float> values = HardSingles();
   std::mt19937 random(7);
-  for (int i = 0; i < 100000; ++i) {
-    const float x = FromBits(static_cast<std::uint32_t>(random()));
+  for (int i = 0; i < 100000; ++i) values.push_back(FromBits(static_cast<std::uint32_t>(random())));
+  for (const float x : values) {
     if (!std::isfinite(x)) continue;
     for (const std::string& text : {ShortestText(x), WorkedShortestText(x)}) {
       const float back = std::strtof(text.c_str(), nullptr);
