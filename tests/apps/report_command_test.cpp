@@ -756,7 +756,7 @@ TEST(ScreensOfTests, AreTheReplayToolsPictures) {
     const std::string part = folder.Path("first-" + std::to_string(n) + ".foucault");
     testing::WriteFile(part, LogOf(std::vector<LogRecord>(records.begin(), records.begin() + static_cast<long>(n))));
     const std::string out = folder.Path("replay-" + std::to_string(n));
-    const testing::CommandResult replay = testing::RunCommand({FOUCAULT_REPLAY_BIN, "--log", part, script, out}, folder);
+    const testing::CommandResult replay = testing::RunCommand({FOUCAULT_REPLAY_BIN, "--log", part, script, out}, folder.Dir());
     ASSERT_EQ(replay.code, 3) << replay.err;  // the script ends at the scale prompt
     for (const char* screen : {"results", "graph"}) {
       const testing::Raster mine = testing::ReadPng(dir + "/test-" + std::to_string(n) + "-" + screen + ".png");
@@ -834,7 +834,7 @@ TEST(PlotOfTests, DrawsTheLastEightTestsAndTheAverage) {
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(testing::Lines(r.out).size(), 12u) << "the report asked for with --format is printed too";
   ASSERT_EQ(testing::RunTool({"pdftotext", "-layout", pdf, folder.Path("chart.txt")}), 0);
-  const std::string words = testing::ReadText(folder.Path("chart.txt"));
+  const std::string words = testing::ReadFile(folder.Path("chart.txt"));
   EXPECT_NE(words.find("200 mm f/6 paraboloid"), std::string::npos);
   for (int day = 1; day <= 10; ++day) {
     const std::string label = "test " + std::to_string(day) + ", 2026-11-" + (day < 10 ? "0" : "") +

@@ -226,7 +226,7 @@ TEST_F(PlotFile, PdfNamesEveryTestOnAnA4LandscapePage) {
   ASSERT_TRUE(WriteProfilePlot(plot, pdf).Ok());
   const std::string text = folder_.Path("plot.txt"), info = folder_.Path("info.txt");
   ASSERT_EQ(testing::RunTool({"pdftotext", "-layout", pdf, text}), 0);
-  const std::string words = testing::ReadText(text);
+  const std::string words = testing::ReadFile(text);
   for (const ProfileSeries& s : plot.series) {
     EXPECT_NE(words.find(s.label), std::string::npos) << s.label;
     EXPECT_NE(words.find(ProfileLegendFigures(s)[0]), std::string::npos);
@@ -234,7 +234,7 @@ TEST_F(PlotFile, PdfNamesEveryTestOnAnA4LandscapePage) {
   EXPECT_NE(words.find("200 mm f/6 paraboloid"), std::string::npos);
   EXPECT_NE(words.find("radius from the centre"), std::string::npos);
   ASSERT_EQ(testing::RunTool({"pdfinfo", "-isodates", pdf}, info), 0);
-  const std::string page = testing::ReadText(info);
+  const std::string page = testing::ReadFile(info);
   // Dated once for all, not when made: a plot made again is the same file.
   EXPECT_NE(page.find(std::string("CreationDate:    ") + kPictureCreationDate), std::string::npos) << page;
   EXPECT_NE(page.find("Page size:       841.89 x 595.2"), std::string::npos) << page;
@@ -248,11 +248,11 @@ TEST_F(PlotFile, SvgIsWellFormedXmlOfAnA4LandscapePage) {
   EXPECT_EQ(testing::RunTool({"xmllint", "--noout", svg}), 0);
   const std::string width = folder_.Path("width.txt");
   ASSERT_EQ(testing::RunTool({"xmllint", "--xpath", "string(/*[local-name()='svg']/@width)", svg}, width), 0);
-  EXPECT_NEAR(std::stod(testing::ReadText(width)), 841.89, 0.01);
-  EXPECT_NE(testing::ReadText(width).find("pt"), std::string::npos);
+  EXPECT_NEAR(std::stod(testing::ReadFile(width)), 841.89, 0.01);
+  EXPECT_NE(testing::ReadFile(width).find("pt"), std::string::npos);
   // A broken file is told apart: the check can fail.
   const std::string cut = folder_.Path("cut.svg");
-  const std::string whole = testing::ReadText(svg);
+  const std::string whole = testing::ReadFile(svg);
   std::ofstream(cut) << whole.substr(0, whole.size() / 2);
   EXPECT_NE(testing::RunTool({"xmllint", "--noout", cut}), 0);
 }
