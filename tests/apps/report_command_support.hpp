@@ -13,6 +13,7 @@
 #include "log/record.hpp"
 #include "picture_checks.hpp"
 #include "report/reduce.hpp"
+#include "report_cases.hpp"
 #include "temp_folder.hpp"
 
 namespace foucault::testing {
@@ -40,9 +41,6 @@ inline std::string LogOf(const std::vector<LogRecord>& records) {
   for (const LogRecord& r : records) text += "\n" + RecordText(r);
   return text;
 }
-
-// The worked example of the guide: a 200 mm f/6 paraboloid on four zones.
-inline TestInput WorkedTest() { return TestInput{200, 1200, -1, 4, {40, 65, 85, 100}, {0, 0.9f, 1.95f, 3.1f}, 1}; }
 
 inline CommandResult Report(const std::vector<std::string>& args, const TempFolder& folder) {
   std::vector<std::string> all{FOUCAULT_REPORT_BIN};
