@@ -27,6 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 
 using testing::LogOf;
+using testing::NearColour;
 using testing::PythonCsv;
 using testing::PythonJson;
 using testing::RecordOf;
@@ -762,18 +763,6 @@ TEST(ScreensOfTests, AreTheReplayToolsPictures) {
   }
   // Two tests' graphs are two pictures.
   EXPECT_FALSE(testing::ReadPng(dir + "/test-1-graph.png").rgb == testing::ReadPng(dir + "/test-2-graph.png").rgb);
-}
-
-bool NearColour(const testing::Raster& r, double x, double y, std::array<std::uint8_t, 3> c) {
-  const int cx = static_cast<int>(std::lround(x)), cy = static_cast<int>(std::lround(y));
-  for (int dy = -1; dy <= 1; ++dy) {
-    for (int dx = -1; dx <= 1; ++dx) {
-      if (!r.Inside(cx + dx, cy + dy)) continue;
-      const std::uint8_t* p = r.At(cx + dx, cy + dy);
-      if (std::abs(p[0] - c[0]) + std::abs(p[1] - c[1]) + std::abs(p[2] - c[2]) < 60) return true;
-    }
-  }
-  return false;
 }
 
 // The chart of the worked example passes through the surface after focus

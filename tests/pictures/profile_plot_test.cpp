@@ -16,6 +16,7 @@
 namespace foucault {
 namespace {
 
+using testing::NearColour;
 using testing::Raster;
 using testing::TempFolder;
 
@@ -173,17 +174,6 @@ TEST(ProfileTexts, TwelveColoursStandApart) {
 
 // ---- Files ----------------------------------------------------------------
 
-bool NearColour(const Raster& r, int x, int y, std::array<std::uint8_t, 3> c, int reach) {
-  for (int dy = -reach; dy <= reach; ++dy) {
-    for (int dx = -reach; dx <= reach; ++dx) {
-      if (!r.Inside(x + dx, y + dy)) continue;
-      const std::uint8_t* p = r.At(x + dx, y + dy);
-      if (std::abs(p[0] - c[0]) + std::abs(p[1] - c[1]) + std::abs(p[2] - c[2]) < 60) return true;
-    }
-  }
-  return false;
-}
-
 class PlotFile : public ::testing::Test {
  protected:
   TempFolder folder_;
@@ -204,15 +194,13 @@ TEST_F(PlotFile, PngLinesPassThroughTheirPointsWhereTheAxesPutThem) {
     const auto colour = ProfileSeriesColour(static_cast<int>(k));
     const auto& points = plot.series[k].points;
     for (std::size_t i = 0; i < points.size(); ++i) {
-      const int x = static_cast<int>(std::lround(axes.DeviceX(points[i].radius_mm)));
-      const int y = static_cast<int>(std::lround(axes.DeviceY(points[i].height_nm)));
-      EXPECT_TRUE(NearColour(r, x, y, colour, 1)) << "series " << k << " point " << i;
-      EXPECT_FALSE(NearColour(r, x, y - 25, colour, 1)) << "series " << k << " point " << i;
+      const double x = axes.DeviceX(points[i].radius_mm), y = axes.DeviceY(points[i].height_nm);
+      EXPECT_TRUE(NearColour(r, x, y, colour)) << "series " << k << " point " << i;
+      EXPECT_FALSE(NearColour(r, x, y - 25, colour)) << "series " << k << " point " << i;
       if (i == 0) continue;
       const double rm = (points[i - 1].radius_mm + points[i].radius_mm) / 2;
       const double hm = (points[i - 1].height_nm + points[i].height_nm) / 2;
-      EXPECT_TRUE(NearColour(r, static_cast<int>(std::lround(axes.DeviceX(rm))),
-                             static_cast<int>(std::lround(axes.DeviceY(hm))), colour, 1))
+      EXPECT_TRUE(NearColour(r, axes.DeviceX(rm), axes.DeviceY(hm), colour))
           << "series " << k << " between points " << i - 1 << " and " << i;
     }
   }
