@@ -5,18 +5,14 @@
 // worked example typed, for comparison.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "backends/headless/replay.hpp"
 #include "common/logged_run.hpp"
 #include "log/log_file.hpp"
-#include "log/reader.hpp"
 #include "program/flow.hpp"
+#include "sample_records.hpp"
 
 namespace foucault {
 namespace {
@@ -63,14 +59,10 @@ LogRecord Test(int i) {
 }
 
 void BM_StartToTheMenuWithALog(benchmark::State& state) {
-  const auto path = std::filesystem::temp_directory_path() / ("foucault-bench-" + std::to_string(getpid()) + ".foucault");
-  {
-    std::ofstream out(path, std::ios::binary);
-    for (int i = 0; i < state.range(0); ++i) out << (i ? "\n" : "") << ComposeRecord(Test(i)).text;
-  }
+  const bench::SampleFile file("opening.foucault", bench::SampleLogText(static_cast<int>(state.range(0)), Test));
   const std::vector<ScriptItem> script = Script("x");
   for (auto _ : state) {
-    LogOpening log = OpenLog(path.string());
+    LogOpening log = OpenLog(file.path());
     if (!log.ok()) {
       state.SkipWithError(log.error.c_str());
       break;
@@ -80,7 +72,6 @@ void BM_StartToTheMenuWithALog(benchmark::State& state) {
     if (code != 3) state.SkipWithError("the session did not wait at the menu");
   }
   state.counters["tests"] = static_cast<double>(state.range(0));
-  std::filesystem::remove(path);
 }
 BENCHMARK(BM_StartToTheMenuWithALog)->Arg(1)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
 

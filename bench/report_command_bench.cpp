@@ -5,17 +5,12 @@
 // And one --average with its 2,000 draws.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "log/reader.hpp"
-#include "log/record.hpp"
 #include "report_command/report_command.hpp"
+#include "sample_records.hpp"
 
 namespace foucault {
 namespace {
@@ -23,38 +18,21 @@ namespace {
 // A test as a figuring session makes them: six zones of a 254 mm f/5.8
 // mirror, readings that drift from test to test, a note now and then.
 LogRecord Test(int i) {
-  LogRecord r;
-  r.time = UtcTimeText(1798711200 + 3600LL * i);
-  r.diameter = 254.0f;
-  r.focal_length = 1473.2f;
-  r.conic = -1.0f;
-  r.zones = 6;
-  r.radii = {41.5f, 62.0f, 78.25f, 92.0f, 104.5f, 127.0f};
+  LogRecord r = bench::TenInchTest(i);
   const float theory[] = {0.0f, 0.313f, 0.706f, 1.133f, 1.614f, 2.396f};
   for (int z = 0; z < r.zones; ++z)
     r.readings.push_back(theory[z] * (0.8f + 0.002f * static_cast<float>(i % 150)) +
                          0.01f * static_cast<float>((z * 7 + i * 3) % 5));
   r.scale = 50.0f;
-  r.version = "1.0.0";
-  if (i % 5 == 0) r.note = "10 minutes of W strokes, 1/3 diameter";
   return r;
 }
 
 // The log of `tests` tests in a file of its own, removed at the end.
-class BenchLog {
+class BenchLog : public bench::SampleFile {
  public:
   explicit BenchLog(int tests)
-      : path_(std::filesystem::temp_directory_path() /
-              ("foucault-report-bench-" + std::to_string(getpid()) + "-" + std::to_string(tests) + ".foucault")) {
-    std::ofstream out(path_, std::ios::binary);
-    out << "# 10 inch f/5.8\n";
-    for (int i = 0; i < tests; ++i) out << "\n" << ComposeRecord(Test(i)).text;
-  }
-  ~BenchLog() { std::filesystem::remove(path_); }
-  std::string path() const { return path_.string(); }
-
- private:
-  std::filesystem::path path_;
+      : SampleFile("report-" + std::to_string(tests) + ".foucault",
+                   bench::SampleLogText(tests, Test, "# 10 inch f/5.8\n")) {}
 };
 
 void RunCommand(benchmark::State& state, std::vector<std::string> args) {

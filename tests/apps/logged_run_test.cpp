@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -43,7 +42,7 @@ class LoggedReplay : public ::testing::Test {
   fs::path Path(const std::string& leaf) const { return folder_.Dir() / leaf; }
 
   fs::path Write(const std::string& leaf, const std::string& text) const {
-    std::ofstream(Path(leaf), std::ios::binary) << text;
+    testing::WriteFile(Path(leaf), text);
     return Path(leaf);
   }
 

@@ -1,19 +1,16 @@
 // foucault-replay run as a process, the way scripts and users run it.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "command.hpp"
 #include "flow_helpers.hpp"
+#include "temp_folder.hpp"
 
 namespace foucault {
 namespace {
@@ -21,32 +18,16 @@ namespace {
 namespace fs = std::filesystem;
 
 using testing::kToMenu;
+using testing::Lines;
 using testing::Quote;
 using testing::ReadFile;
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string l; std::getline(in, l);) lines.push_back(l);
-  return lines;
-}
 
 // A fresh folder under /tmp for one test, removed afterwards.
 class ReplayTool : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char dir[] = "/tmp/foucault-replay-test-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    base_ = dir;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(base_, ec);
-  }
-
   fs::path WriteScript(const std::string& text, const std::string& leaf = "script.txt") {
     const fs::path p = base_ / leaf;
-    std::ofstream(p, std::ios::binary) << text;
+    testing::WriteFile(p, text);
     return p;
   }
 
@@ -74,7 +55,8 @@ class ReplayTool : public ::testing::Test {
     return names;
   }
 
-  fs::path base_;
+  testing::TempFolder folder_;
+  const fs::path base_ = folder_.Dir();
   std::string stdout_, stderr_;
 };
 
@@ -210,12 +192,6 @@ INSTANTIATE_TEST_SUITE_P(
         UnusableCase{"NoArguments", "", " ", "usage"},
         UnusableCase{"ThreeArguments", "", "@/script-file @/out extra", "usage"}),
     [](const auto& info) { return std::string(info.param.name); });
-
-}  // namespace
-}  // namespace foucault
-
-namespace foucault {
-namespace {
 
 // A key typed ahead after the scale's Enter is thrown away before the menu;
 // the tool says where it stands in the script, and log.txt is as without it.

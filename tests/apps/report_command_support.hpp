@@ -2,40 +2,21 @@
 // What the tests of foucault-report share: logs written from tests as the
 // program would keep them, the command run as a process, and its JSON read
 // back by python3's own json module.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <sstream>
+#include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "command.hpp"
 #include "log/record.hpp"
 #include "picture_checks.hpp"
 #include "report/reduce.hpp"
+#include "report_cases.hpp"
 #include "temp_folder.hpp"
 
 namespace foucault::testing {
-
-inline std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void WriteFile(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-inline std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string l; std::getline(in, l);) lines.push_back(l);
-  return lines;
-}
 
 // A test as the log keeps it, at a time a day apart per `day`.
 inline LogRecord RecordOf(const TestInput& t, int day = 1, std::string note = "") {
@@ -61,45 +42,10 @@ inline std::string LogOf(const std::vector<LogRecord>& records) {
   return text;
 }
 
-// The worked example of the guide: a 200 mm f/6 paraboloid on four zones.
-inline TestInput WorkedTest() { return TestInput{200, 1200, -1, 4, {40, 65, 85, 100}, {0, 0.9f, 1.95f, 3.1f}, 1}; }
-
-struct CommandResult {
-  int code = -1;
-  std::string out, err;
-};
-
-// Runs a program with its arguments (no shell between), keeping its output
-// and its errors.
-inline CommandResult RunCommand(const std::vector<std::string>& args, const TempFolder& folder) {
-  const std::string out = folder.Path(".stdout"), err = folder.Path(".stderr");
-  const pid_t child = fork();
-  if (child == 0) {
-    const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (o < 0 || e < 0) _exit(126);
-    dup2(o, STDOUT_FILENO);
-    dup2(e, STDERR_FILENO);
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  CommandResult result;
-  int status = 0;
-  if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) result.code = WEXITSTATUS(status);
-  result.out = ReadFile(out);
-  result.err = ReadFile(err);
-  unlink(out.c_str());
-  unlink(err.c_str());
-  return result;
-}
-
 inline CommandResult Report(const std::vector<std::string>& args, const TempFolder& folder) {
   std::vector<std::string> all{FOUCAULT_REPORT_BIN};
   all.insert(all.end(), args.begin(), args.end());
-  return RunCommand(all, folder);
+  return RunCommand(all, folder.Dir());
 }
 
 // Runs python3 on `input` (in a file named by sys.argv[1]) with `prelude`,
@@ -117,7 +63,7 @@ inline std::vector<std::string> Python(const std::string& prelude, const std::st
                         "    print(json.dumps(eval(e)))\n");
   std::vector<std::string> args{"python3", script, document};
   args.insert(args.end(), expressions.begin(), expressions.end());
-  const CommandResult r = RunCommand(args, folder);
+  const CommandResult r = RunCommand(args, folder.Dir());
   EXPECT_EQ(r.code, 0) << r.err;
   if (r.code != 0) return {};
   return Lines(r.out);

@@ -27,13 +27,15 @@ namespace {
 namespace fs = std::filesystem;
 
 using testing::LogOf;
+using testing::NearColour;
 using testing::PythonCsv;
 using testing::PythonJson;
 using testing::RecordOf;
 using testing::Report;
+using testing::SuggestedMirror;
 using testing::TempFolder;
 using testing::Unquoted;
-using testing::WorkedTest;
+using testing::WorkedExample;
 
 constexpr std::string_view kValueFormat = "###.###";
 
@@ -68,7 +70,7 @@ class WorkedExampleReport : public ::testing::TestWithParam<ScreenColumn> {
     shared_->session =
         testing::RunSession(testing::kToMenu + "1{snap results}x{wait}2{snap graph}x{Enter}{wait}5");
     const std::string log = shared_->folder.Path("worked.foucault");
-    testing::WriteFile(log, LogOf({RecordOf(WorkedTest())}));
+    testing::WriteFile(log, LogOf({RecordOf(WorkedExample())}));
     shared_->text = Report({log}, shared_->folder);
     shared_->json = Report({"--format", "json", log}, shared_->folder);
   }
@@ -182,15 +184,6 @@ TestInput ReadAs(TestInput t, float figure) {
   return t;
 }
 
-TestInput SuggestedScreen(float D, float F, float b, int n) {
-  TestInput t{D, F, b, n, {}, {}, 1};
-  for (int i = 1; i <= n; ++i) {
-    t.radii.push_back(SuggestedRadiusRounded(D, static_cast<float>(n), i));
-    t.readings.push_back(0);
-  }
-  return t;
-}
-
 struct Expected {
   const char* key;
   double value;
@@ -214,7 +207,7 @@ KnownMirror SphereReadAsParaboloid() {
   const double w0 = std::pow(a, 4) / (4 * std::pow(R, 3) * lambda);
   const double rms = w0 / (6 * std::sqrt(5.0)), pv = w0 / 4;
   return {"SphereReadAsParaboloid",
-          SuggestedScreen(200, 1200, -1, 10),
+          SuggestedMirror(200, 1200, -1, 10),
           {{"wavefront_rms_waves", rms, 0.02 * rms}, {"wavefront_pv_waves", pv, 0.03 * pv}}};
 }
 
@@ -222,7 +215,7 @@ const KnownMirror kKnownMirrors[] = {
     SphereReadAsParaboloid(),
     // A paraboloid read exactly where a paraboloid darkens: nothing is left.
     {"PerfectParaboloid",
-     ReadAs(SuggestedScreen(200, 1200, -1, 5), -1),
+     ReadAs(SuggestedMirror(200, 1200, -1, 5), -1),
      {{"wavefront_rms_waves", 0, 1e-12},
       {"wavefront_pv_waves", 0, 1e-12},
       {"strehl", 1, 1e-12},
@@ -233,7 +226,7 @@ const KnownMirror kKnownMirrors[] = {
     // An ellipsoid of b = -0.8 tested as a paraboloid: the fit finds -0.8,
     // 80 % of the correction.
     {"EllipsoidReadAsParaboloid",
-     ReadAs(SuggestedScreen(200, 1200, -1, 6), -0.8f),
+     ReadAs(SuggestedMirror(200, 1200, -1, 6), -0.8f),
      {{"best_fit_conic", -0.8, 1e-4}, {"percent_correction", 80, 1e-2}}},
 };
 
@@ -266,7 +259,7 @@ INSTANTIATE_TEST_SUITE_P(Figures, KnownMirrorReport, ::testing::ValuesIn(kKnownM
 TEST(KnownMirrorText, PerfectMirrorReadsZero) {
   TempFolder folder;
   const std::string log = folder.Path("mirror.foucault");
-  testing::WriteFile(log, LogOf({RecordOf(ReadAs(SuggestedScreen(200, 1200, -1, 5), -1))}));
+  testing::WriteFile(log, LogOf({RecordOf(ReadAs(SuggestedMirror(200, 1200, -1, 5), -1))}));
   const testing::CommandResult r = Report({log}, folder);
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.out.find("  surface P-V           0 waves, 0 nm\n"), std::string::npos) << r.out;
@@ -282,7 +275,7 @@ TEST(KnownMirrorText, PerfectMirrorReadsZero) {
 TEST(AverageReport, IdenticalSetsHaveNoSpread) {
   TempFolder folder;
   const std::string log = folder.Path("mirror.foucault");
-  const TestInput t = WorkedTest();
+  const TestInput t = WorkedExample();
   testing::WriteFile(log, LogOf({RecordOf(t, 1), RecordOf(t, 2), RecordOf(t, 3)}));
   const testing::CommandResult r = Report({"--format", "json", "--average", "1-3", log}, folder);
   ASSERT_EQ(r.code, 0) << r.err;
@@ -322,7 +315,7 @@ TEST(AverageReport, TakesTheScaleOfTheLatestTest) {
   const std::string log = folder.Path("mirror.foucault");
   std::vector<LogRecord> records;
   for (const float y : {10.0f, 50.0f, 20.0f}) {
-    TestInput t = WorkedTest();
+    TestInput t = WorkedExample();
     t.Y = y;
     records.push_back(RecordOf(t, static_cast<int>(records.size()) + 1));
   }
@@ -341,9 +334,9 @@ TEST(AverageReport, TakesTheScaleOfTheLatestTest) {
 TEST(AverageReport, TestsOfAnotherScreenAreNamed) {
   TempFolder folder;
   const std::string log = folder.Path("mirror.foucault");
-  TestInput other = WorkedTest();
+  TestInput other = WorkedExample();
   other.radii = {40, 60, 85, 100};
-  testing::WriteFile(log, LogOf({RecordOf(WorkedTest(), 1), RecordOf(WorkedTest(), 2), RecordOf(other, 3)}));
+  testing::WriteFile(log, LogOf({RecordOf(WorkedExample(), 1), RecordOf(WorkedExample(), 2), RecordOf(other, 3)}));
   const testing::CommandResult r = Report({"--average", "1-3", log}, folder);
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.out, "");
@@ -360,7 +353,7 @@ std::uint64_t Bits(double x) { return std::bit_cast<std::uint64_t>(x); }
 // Every single of the reduction reads back from the JSON bit for bit, and
 // every new figure is the double the figures give.
 TEST(JsonReport, RoundTripsTheReductionsNumbers) {
-  const TestInput tests[] = {WorkedTest(),
+  const TestInput tests[] = {WorkedExample(),
                              {254, 1473.2f, -0.95f, 6, {41.5f, 62, 78.25f, 92, 104.5f, 127},
                               {0.0123456789f, 0.41f, 0.799f, 1.2700001f, 1.6f, 2.333f}, 37.5f}};
   TempFolder folder;
@@ -410,9 +403,9 @@ TEST(JsonReport, RoundTripsTheReductionsNumbers) {
 TEST(JsonReport, AbsentFiguresAreNullAndNotesStayAsWritten) {
   TempFolder folder;
   const std::string log = folder.Path("mirror.foucault");
-  TestInput sphere = WorkedTest();
+  TestInput sphere = WorkedExample();
   sphere.b = 0;
-  TestInput huge = WorkedTest();
+  TestInput huge = WorkedExample();
   huge.readings = {0, 3e38f, -3e38f, 3e38f};
   const std::string note = "20' of \"W\" strokes,\tλ/4?\n\\ next: 1/3 D";
   testing::WriteFile(log, LogOf({RecordOf(sphere, 1, note), RecordOf(huge, 2)}));
@@ -442,10 +435,11 @@ TEST(JsonReport, AbsentFiguresAreNullAndNotesStayAsWritten) {
 TEST(CsvReport, ReadsAsTheHistoryAndTheZones) {
   TempFolder folder;
   const std::string log = folder.Path("mirror.foucault");
-  TestInput sphere = WorkedTest();
+  TestInput sphere = WorkedExample();
   sphere.b = 0;
   const std::string note = "polished 20', \"W\" strokes\nnext: parabolize";
-  testing::WriteFile(log, LogOf({RecordOf(WorkedTest(), 1), RecordOf(WorkedTest(), 2, note), RecordOf(sphere, 3)}));
+  testing::WriteFile(log,
+                     LogOf({RecordOf(WorkedExample(), 1), RecordOf(WorkedExample(), 2, note), RecordOf(sphere, 3)}));
 
   const testing::CommandResult history = Report({"--format", "csv", "--average", "1-2", log}, folder);
   ASSERT_EQ(history.code, 0) << history.err;
@@ -483,10 +477,10 @@ TEST(CsvReport, ReadsAsTheHistoryAndTheZones) {
 TEST(HistoryReport, OneLinePerTestInTheLogsOrder) {
   TempFolder folder;
   const std::string log = folder.Path("mirror.foucault");
-  TestInput better = WorkedTest();
+  TestInput better = WorkedExample();
   better.readings = {0, 0.5f, 1.1f, 1.72f};
-  testing::WriteFile(log, LogOf({RecordOf(WorkedTest(), 1), RecordOf(better, 2, "20' of W strokes"),
-                                 RecordOf(WorkedTest(), 3)}));
+  testing::WriteFile(log, LogOf({RecordOf(WorkedExample(), 1), RecordOf(better, 2, "20' of W strokes"),
+                                 RecordOf(WorkedExample(), 3)}));
   const testing::CommandResult r = Report({"--history", "--test", "-1", "--test", "2", "--test", "3", log}, folder);
   ASSERT_EQ(r.code, 0) << r.err;
   const std::vector<std::string> lines = testing::Lines(r.out);
@@ -539,12 +533,12 @@ void PrintTo(const Refusal& c, std::ostream* os) { *os << c.name; }
 class RefusedCommand : public ::testing::TestWithParam<Refusal> {
  protected:
   void SetUp() override {
-    TestInput other = WorkedTest();
+    TestInput other = WorkedExample();
     other.radii = {40, 60, 85, 100};
     std::vector<LogRecord> twelve;
-    for (int day = 1; day <= 12; ++day) twelve.push_back(RecordOf(WorkedTest(), day));
-    testing::WriteFile(folder_.Path("good.foucault"), LogOf({RecordOf(WorkedTest(), 1), RecordOf(WorkedTest(), 2),
-                                                             RecordOf(WorkedTest(), 3)}));
+    for (int day = 1; day <= 12; ++day) twelve.push_back(RecordOf(WorkedExample(), day));
+    testing::WriteFile(folder_.Path("good.foucault"), LogOf({RecordOf(WorkedExample(), 1), RecordOf(WorkedExample(), 2),
+                                                             RecordOf(WorkedExample(), 3)}));
     testing::WriteFile(folder_.Path("twelve.foucault"), LogOf(twelve));
     testing::WriteFile(folder_.Path("empty.foucault"), "# no tests yet\n");
   }
@@ -680,7 +674,7 @@ TEST_P(BadLogRefused, WithTheReadersLine) {
 }
 
 std::string GoodThenCut() {
-  const std::string good = LogOf({RecordOf(WorkedTest(), 1), RecordOf(WorkedTest(), 2)});
+  const std::string good = LogOf({RecordOf(WorkedExample(), 1), RecordOf(WorkedExample(), 2)});
   return good.substr(0, good.rfind("version"));
 }
 
@@ -690,7 +684,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLog{"MissingKey", "[[test]]\ntime = 2026-12-31T10:15:00Z\ndiameter = 200.0\n"
                                            "version = \"1.0.0\"\n"},
                       BadLog{"DiameterTheScreenRefuses", [] {
-                               TestInput t = WorkedTest();
+                               TestInput t = WorkedExample();
                                t.D = 30;
                                return LogOf({RecordOf(t)});
                              }()},
@@ -735,10 +729,10 @@ TEST(ReportCommand, VersionIsTheProjects) {
 // from the log cut after it.
 TEST(ScreensOfTests, AreTheReplayToolsPictures) {
   TempFolder folder;
-  TestInput second = WorkedTest();
+  TestInput second = WorkedExample();
   second.readings = {0, 0.5f, 1.15f, 1.75f};
   second.Y = 50;
-  const std::vector<LogRecord> records{RecordOf(WorkedTest(), 1), RecordOf(second, 2, "after 20'")};
+  const std::vector<LogRecord> records{RecordOf(WorkedExample(), 1), RecordOf(second, 2, "after 20'")};
   const std::string log = folder.Path("mirror.foucault");
   testing::WriteFile(log, LogOf(records));
   const std::string dir = folder.Path("screens/of/the/mirror");
@@ -756,7 +750,7 @@ TEST(ScreensOfTests, AreTheReplayToolsPictures) {
     const std::string part = folder.Path("first-" + std::to_string(n) + ".foucault");
     testing::WriteFile(part, LogOf(std::vector<LogRecord>(records.begin(), records.begin() + static_cast<long>(n))));
     const std::string out = folder.Path("replay-" + std::to_string(n));
-    const testing::CommandResult replay = testing::RunCommand({FOUCAULT_REPLAY_BIN, "--log", part, script, out}, folder);
+    const testing::CommandResult replay = testing::RunCommand({FOUCAULT_REPLAY_BIN, "--log", part, script, out}, folder.Dir());
     ASSERT_EQ(replay.code, 3) << replay.err;  // the script ends at the scale prompt
     for (const char* screen : {"results", "graph"}) {
       const testing::Raster mine = testing::ReadPng(dir + "/test-" + std::to_string(n) + "-" + screen + ".png");
@@ -771,29 +765,17 @@ TEST(ScreensOfTests, AreTheReplayToolsPictures) {
   EXPECT_FALSE(testing::ReadPng(dir + "/test-1-graph.png").rgb == testing::ReadPng(dir + "/test-2-graph.png").rgb);
 }
 
-bool NearColour(const testing::Raster& r, double x, double y, std::array<std::uint8_t, 3> c) {
-  const int cx = static_cast<int>(std::lround(x)), cy = static_cast<int>(std::lround(y));
-  for (int dy = -1; dy <= 1; ++dy) {
-    for (int dx = -1; dx <= 1; ++dx) {
-      if (!r.Inside(cx + dx, cy + dy)) continue;
-      const std::uint8_t* p = r.At(cx + dx, cy + dy);
-      if (std::abs(p[0] - c[0]) + std::abs(p[1] - c[1]) + std::abs(p[2] - c[2]) < 60) return true;
-    }
-  }
-  return false;
-}
-
 // The chart of the worked example passes through the surface after focus
 // at the zone edges, in nm, where the chart's axes put those heights.
 TEST(PlotOfTests, PassesThroughTheZoneEdgeHeights) {
   TempFolder folder;
   const std::string log = folder.Path("mirror.foucault"), png = folder.Path("chart.png");
-  testing::WriteFile(log, LogOf({RecordOf(WorkedTest(), 1)}));
+  testing::WriteFile(log, LogOf({RecordOf(WorkedExample(), 1)}));
   const testing::CommandResult r = Report({"--plot", png, log}, folder);
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out, "");
 
-  const TestFigures f = FiguresOf(WorkedTest());
+  const TestFigures f = FiguresOf(WorkedExample());
   ASSERT_TRUE(f.after_focus);
   ProfilePlot expected;
   expected.title = ProfilePlotTitle(200, 1200, -1);
@@ -823,7 +805,7 @@ TEST(PlotOfTests, DrawsTheLastEightTestsAndTheAverage) {
   TempFolder folder;
   std::vector<LogRecord> records;
   for (int day = 1; day <= 10; ++day) {
-    TestInput t = WorkedTest();
+    TestInput t = WorkedExample();
     t.readings = {0, 0.9f - 0.04f * static_cast<float>(day), 1.95f - 0.08f * static_cast<float>(day),
                   3.1f - 0.13f * static_cast<float>(day)};
     records.push_back(RecordOf(t, day));
@@ -834,7 +816,7 @@ TEST(PlotOfTests, DrawsTheLastEightTestsAndTheAverage) {
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(testing::Lines(r.out).size(), 12u) << "the report asked for with --format is printed too";
   ASSERT_EQ(testing::RunTool({"pdftotext", "-layout", pdf, folder.Path("chart.txt")}), 0);
-  const std::string words = testing::ReadText(folder.Path("chart.txt"));
+  const std::string words = testing::ReadFile(folder.Path("chart.txt"));
   EXPECT_NE(words.find("200 mm f/6 paraboloid"), std::string::npos);
   for (int day = 1; day <= 10; ++day) {
     const std::string label = "test " + std::to_string(day) + ", 2026-11-" + (day < 10 ? "0" : "") +

@@ -18,7 +18,7 @@ namespace foucault {
 namespace {
 
 using testing::RecordOf;
-using testing::WorkedTest;
+using testing::WorkedExample;
 
 // ---- Which tests ----------------------------------------------------------
 
@@ -180,9 +180,9 @@ Report ReportOf(const std::vector<TestInput>& tests) {
 // Where the graph shows no summary the text says so, and figures without a
 // meaning are "-".
 TEST(TextReport, SaysWhatTheGraphDoesNotShow) {
-  TestInput huge = WorkedTest();
+  TestInput huge = WorkedExample();
   huge.readings = {0, 3e38f, -3e38f, 3e38f};
-  TestInput sphere = WorkedTest();
+  TestInput sphere = WorkedExample();
   sphere.b = 0;
   const std::string text = TextReport(ReportOf({huge, sphere}));
   const std::size_t second = text.find("test 2:");
@@ -212,7 +212,7 @@ TEST(TextReport, EmptyLogSaysSo) {
 TEST(PlotOfReport, DrawsTheTestsAndTheAverageWithItsBars) {
   std::vector<LogRecord> records;
   for (int day = 1; day <= 4; ++day) {
-    TestInput t = WorkedTest();
+    TestInput t = WorkedExample();
     t.readings[2] += 0.01f * static_cast<float>(day);
     t.readings[3] -= 0.02f * static_cast<float>(day % 3);
     records.push_back(RecordOf(t, day));
@@ -260,14 +260,15 @@ TEST(PlotOfReport, DrawsTheTestsAndTheAverageWithItsBars) {
 
 // One chart is one mirror, and every line needs a profile.
 TEST(PlotOfReport, RefusesWhatCannotBeDrawnTogether) {
-  TestInput other = WorkedTest();
+  TestInput other = WorkedExample();
   other.F = 1000;
-  EXPECT_NE(PlotOf(ReportOf({WorkedTest(), other})).problem.find("test 2, 2026-11-02 20:30 is of another mirror than "
-                                                                 "test 1, 2026-11-01 20:30 (its focal length differs)"),
+  EXPECT_NE(PlotOf(ReportOf({WorkedExample(), other}))
+                .problem.find("test 2, 2026-11-02 20:30 is of another mirror than "
+                              "test 1, 2026-11-01 20:30 (its focal length differs)"),
             std::string::npos);
-  TestInput back = WorkedTest();
+  TestInput back = WorkedExample();
   back.radii = {40, 85, 65, 100};
-  EXPECT_NE(PlotOf(ReportOf({WorkedTest(), back})).problem.find("test 2, 2026-11-02 20:30 has no profile"),
+  EXPECT_NE(PlotOf(ReportOf({WorkedExample(), back})).problem.find("test 2, 2026-11-02 20:30 has no profile"),
             std::string::npos);
   EXPECT_NE(PlotOf(ReportOf({})).problem.find("mirror.foucault holds no tests"), std::string::npos);
 }

@@ -6,8 +6,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <regex>
 #include <set>
@@ -15,6 +13,7 @@
 #include <vector>
 
 #include "backends/headless/replay.hpp"
+#include "files.hpp"
 #include "program/flow.hpp"
 #include "snapshot/png_rgb.hpp"
 
@@ -22,15 +21,11 @@ namespace foucault {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ReadFile;
 
 const fs::path kSource = FOUCAULT_SOURCE_DIR;
 const fs::path kSessions = kSource / "docs" / "sessions";
 const fs::path kPictures = kSource / "docs" / "screenshots";
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 struct SessionRun {
   fs::path path;

@@ -10,28 +10,21 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "files.hpp"
 #include "log/log_file.hpp"
 #include "log/reader.hpp"
 #include "log_text.hpp"
+#include "temp_folder.hpp"
 
 namespace foucault {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Contents(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void Write(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
+using testing::ReadFile;
+using testing::WriteFile;
 
 // The example record with another last reading.
 LogRecord Record(float reading) {
@@ -42,17 +35,9 @@ LogRecord Record(float reading) {
 
 class LogFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("foucault-log-" + std::to_string(getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  std::string Path(const char* name = "mirror.foucault") const { return folder_.Path(name); }
 
-  std::string Path(const char* name = "mirror.foucault") const { return (dir_ / name).string(); }
-
-  fs::path dir_;
+  testing::TempFolder folder_;
 };
 
 TEST_F(LogFileTest, AMissingFileIsCreatedEmpty) {
@@ -63,7 +48,7 @@ TEST_F(LogFileTest, AMissingFileIsCreatedEmpty) {
   EXPECT_EQ(fs::file_size(Path()), 0u);
 
   EXPECT_EQ(opening.file->Append(Record(3.1f)), "");
-  EXPECT_EQ(Contents(Path()), RecordText(Record(3.1f)));
+  EXPECT_EQ(ReadFile(Path()), RecordText(Record(3.1f)));
 }
 
 TEST_F(LogFileTest, AFileThatCannotBeWrittenIsRefusedAtOnce) {
@@ -75,12 +60,13 @@ TEST_F(LogFileTest, AFileThatCannotBeWrittenIsRefusedAtOnce) {
   std::vector<Case> cases = {
       {Path("no/such/folder.foucault"),
        Path("no/such/folder.foucault") + ": cannot be opened or created for writing: " + std::strerror(ENOENT)},
-      {dir_.string(), dir_.string() + ": cannot be opened or created for writing: " + std::strerror(EISDIR)},
+      {folder_.Dir().string(),
+       folder_.Dir().string() + ": cannot be opened or created for writing: " + std::strerror(EISDIR)},
       {Path("pipe"), Path("pipe") + ": is not a regular file"},
   };
   // Permissions do not stop the superuser.
   if (geteuid() != 0) {
-    Write(Path("read-only.foucault"), "");
+    WriteFile(Path("read-only.foucault"), "");
     fs::permissions(Path("read-only.foucault"), fs::perms::owner_read);
     cases.push_back({Path("read-only.foucault"),
                      Path("read-only.foucault") + ": cannot be opened or created for writing: " + std::strerror(EACCES)});
@@ -94,12 +80,12 @@ TEST_F(LogFileTest, AFileThatCannotBeWrittenIsRefusedAtOnce) {
 
 TEST_F(LogFileTest, ABadFileIsRefusedAndLeftAsItWas) {
   const std::string text = testing::TestText({{"diameter", "20.0"}});
-  Write(Path(), text);
+  WriteFile(Path(), text);
   const auto written = fs::last_write_time(Path());
   const LogOpening opening = OpenLog(Path());
   EXPECT_EQ(opening.error, Path() + ":3: diameter 20 is outside 50 to 1000 mm");
   EXPECT_FALSE(opening.file.has_value());
-  EXPECT_EQ(Contents(Path()), text);
+  EXPECT_EQ(ReadFile(Path()), text);
   EXPECT_EQ(fs::last_write_time(Path()), written);
 }
 
@@ -113,12 +99,12 @@ TEST_F(LogFileTest, AppendingKeepsEveryByteAlreadyThere) {
       testing::TestText() + "\n\n\n",
   };
   for (const std::string& start : starts) {
-    Write(Path(), start);
+    WriteFile(Path(), start);
     LogOpening opening = OpenLog(Path());
     ASSERT_TRUE(opening.ok()) << opening.error;
     ASSERT_EQ(opening.file->Append(Record(3.25f)), "");
     ASSERT_EQ(opening.file->Append(Record(3.5f)), "");
-    const std::string after = Contents(Path());
+    const std::string after = ReadFile(Path());
     const std::string end_of_line = start.back() == '\n' ? "" : "\n";
     EXPECT_EQ(after, start + end_of_line + "\n" + RecordText(Record(3.25f)) + "\n" + RecordText(Record(3.5f)));
 
@@ -163,7 +149,7 @@ TEST_F(LogFileTest, AShortWriteIsUndone) {
       {0, std::string(": the test was not logged: ") + std::strerror(EFBIG)},
   };
   for (const Case& c : cases) {
-    Write(Path(), start);
+    WriteFile(Path(), start);
     int pipe_ends[2];
     ASSERT_EQ(pipe(pipe_ends), 0);
     const pid_t child = fork();
@@ -196,7 +182,7 @@ TEST_F(LogFileTest, AShortWriteIsUndone) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "room " << c.room << ": status " << status;
     EXPECT_EQ(report, Path() + c.error + "|");
-    EXPECT_EQ(Contents(Path()), start + "\n" + RecordText(Record(3.0f)));
+    EXPECT_EQ(ReadFile(Path()), start + "\n" + RecordText(Record(3.0f)));
   }
 }
 
@@ -227,7 +213,7 @@ TEST_F(LogFileTest, TwoProgramsAppendingToOneLog) {
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   }
 
-  const LogReading reading = ReadLog(Contents(Path()), Path());
+  const LogReading reading = ReadLog(ReadFile(Path()), Path());
   ASSERT_TRUE(reading.ok()) << reading.error;
   ASSERT_EQ(reading.records.size(), 2u * kEach);
   int next[3] = {0, 0, 0};

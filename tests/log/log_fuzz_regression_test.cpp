@@ -2,11 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "files.hpp"
 #include "log_fuzz_check.hpp"
 
 namespace foucault {
@@ -21,23 +20,18 @@ std::vector<std::filesystem::path> Inputs(const char* folder) {
   return files;
 }
 
-std::string Bytes(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 TEST(LogFuzzRegression, EveryKnownInputKeepsTheReadersPromises) {
   std::vector<std::filesystem::path> files = Inputs("fuzz/log_seeds");
   ASSERT_FALSE(files.empty());
   for (const auto& file : Inputs("fuzz/log_regressions")) files.push_back(file);
-  for (const auto& file : files) EXPECT_EQ(fuzzing::BrokenLogPromise(Bytes(file)), "") << file;
+  for (const auto& file : files) EXPECT_EQ(fuzzing::BrokenLogPromise(testing::ReadFile(file)), "") << file;
 }
 
 // The seeds hold good logs and bad ones, so that the fuzzer starts from both
 // sides of every check; each reads as its name says.
 TEST(LogFuzzRegression, TheSeedsReadAsTheirNamesSay) {
   for (const auto& file : Inputs("fuzz/log_seeds")) {
-    const LogReading reading = ReadLog(Bytes(file), file.filename().string());
+    const LogReading reading = ReadLog(testing::ReadFile(file), file.filename().string());
     const bool bad = file.filename().string().starts_with("bad-");
     EXPECT_EQ(reading.ok(), !bad) << file << ": " << reading.error;
   }

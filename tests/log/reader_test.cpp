@@ -25,6 +25,24 @@ constexpr const char* kFile = "mirror.foucault";
 
 std::uint32_t Bits(float x) { return std::bit_cast<std::uint32_t>(x); }
 
+// A record read back holds every value of the one written, bit for bit.
+void ExpectSameRecord(const LogRecord& got, const LogRecord& want) {
+  EXPECT_EQ(got.time, want.time);
+  EXPECT_EQ(Bits(got.diameter), Bits(want.diameter));
+  EXPECT_EQ(Bits(got.focal_length), Bits(want.focal_length));
+  EXPECT_EQ(Bits(got.conic), Bits(want.conic));
+  EXPECT_EQ(got.zones, want.zones);
+  ASSERT_EQ(got.radii.size(), want.radii.size());
+  ASSERT_EQ(got.readings.size(), want.readings.size());
+  for (std::size_t z = 0; z < want.radii.size(); ++z) {
+    EXPECT_EQ(Bits(got.radii[z]), Bits(want.radii[z])) << "radius " << z + 1;
+    EXPECT_EQ(Bits(got.readings[z]), Bits(want.readings[z])) << "reading " << z + 1;
+  }
+  EXPECT_EQ(Bits(got.scale), Bits(want.scale));
+  EXPECT_EQ(got.version, want.version);
+  EXPECT_EQ(got.note, want.note);
+}
+
 // What toml++ itself says of a text that is not TOML: the reader passes its
 // description on.
 std::string TomlDescription(const std::string& text) {
@@ -371,18 +389,7 @@ TEST(ComposeRecord, RoundTripsEverySingle) {
     const LogReading back = ReadLog(composed.text, kFile);
     ASSERT_TRUE(back.ok()) << back.error;
     ASSERT_EQ(back.records.size(), 1u);
-    const LogRecord& b = back.records[0];
-    EXPECT_EQ(b.time, r.time);
-    EXPECT_EQ(Bits(b.diameter), Bits(r.diameter));
-    EXPECT_EQ(Bits(b.focal_length), Bits(r.focal_length));
-    EXPECT_EQ(Bits(b.conic), Bits(r.conic));
-    EXPECT_EQ(b.zones, r.zones);
-    for (int z = 0; z < r.zones; ++z) {
-      EXPECT_EQ(Bits(b.radii[z]), Bits(r.radii[z]));
-      EXPECT_EQ(Bits(b.readings[z]), Bits(r.readings[z]));
-    }
-    EXPECT_EQ(Bits(b.scale), Bits(r.scale));
-    EXPECT_EQ(b.note, r.note);
+    ExpectSameRecord(back.records[0], r);
   }
 }
 
@@ -449,19 +456,8 @@ TEST(ReadLog, AFileCutAnywhereInItsLastTest) {
       ASSERT_EQ(reading.records.size(), length == head.size() ? 1u : 2u) << length;
       EXPECT_EQ(reading.records[0].note, first.note);
       if (reading.records.size() == 2) {
-        const LogRecord& r = reading.records[1];
-        EXPECT_EQ(r.line, start);
-        EXPECT_EQ(r.time, last.time);
-        EXPECT_EQ(Bits(r.diameter), Bits(last.diameter));
-        EXPECT_EQ(Bits(r.focal_length), Bits(last.focal_length));
-        EXPECT_EQ(Bits(r.conic), Bits(last.conic));
-        EXPECT_EQ(r.zones, last.zones);
-        for (std::size_t z = 0; z < last.radii.size(); ++z) {
-          EXPECT_EQ(Bits(r.radii[z]), Bits(last.radii[z]));
-          EXPECT_EQ(Bits(r.readings[z]), Bits(last.readings[z]));
-        }
-        EXPECT_EQ(Bits(r.scale), Bits(last.scale));
-        EXPECT_EQ(r.version, last.version);
+        EXPECT_EQ(reading.records[1].line, start);
+        ExpectSameRecord(reading.records[1], last);
       }
     } else {
       EXPECT_EQ(reading.error.rfind(damaged, 0), 0u) << length << ": " << reading.error;

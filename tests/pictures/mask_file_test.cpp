@@ -281,7 +281,7 @@ TEST_P(RefusedMaskFiles, LeaveNothingBehindAndAnOldFileAsItWas) {
   EXPECT_FALSE(outcome.message.empty());
   EXPECT_EQ(outcome.message.find('\n'), std::string::npos);
   if (inside) {
-    EXPECT_EQ(testing::ReadText(path), "old");
+    EXPECT_EQ(testing::ReadFile(path), "old");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Dir()), {}), 1);
   }
 }
@@ -314,7 +314,7 @@ TEST_F(MaskFile, AWrittenMaskReplacesTheOldFileAndLeavesNoOtherFile) {
   const std::string pdf = folder_.Path("mask.pdf");
   std::ofstream(pdf) << "old";
   ASSERT_TRUE(WriteCouderMask(kWorked, pdf).Ok());
-  EXPECT_EQ(testing::ReadText(pdf).rfind("%PDF-", 0), 0u);
+  EXPECT_EQ(testing::ReadFile(pdf).rfind("%PDF-", 0), 0u);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.Dir()), {}), 1);
   // Readable as any new file is, not private as a temporary one.
   const mode_t mask = umask(0);
@@ -340,7 +340,7 @@ TEST_F(MaskFile, AFileThatCannotBeWrittenWholeLeavesTheOldOne) {
   std::signal(SIGXFSZ, signal_before);
   EXPECT_EQ(outcome.problem, PictureProblem::kFailure);
   EXPECT_NE(outcome.message.find("cannot write"), std::string::npos) << outcome.message;
-  EXPECT_EQ(testing::ReadText(pdf), "old");
+  EXPECT_EQ(testing::ReadFile(pdf), "old");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.Dir()), {}), 1);
 }
 

@@ -7,14 +7,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "files.hpp"
 #include "snapshot/png_rgb.hpp"
 
 namespace foucault::testing {
@@ -54,13 +56,6 @@ inline int RunTool(const std::vector<std::string>& args, const std::string& out 
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-inline std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // A rendered page: 8-bit RGB, row-major.
 struct Raster {
   int width = 0;
@@ -76,6 +71,20 @@ struct Raster {
     return (p[0] + p[1] + p[2]) / 3;
   }
 };
+
+// Whether the pixel nearest (x, y), or one of its eight neighbours, has
+// about the colour c: within 60 levels of it, red, green and blue together.
+inline bool NearColour(const Raster& r, double x, double y, std::array<std::uint8_t, 3> c) {
+  const int cx = static_cast<int>(std::lround(x)), cy = static_cast<int>(std::lround(y));
+  for (int dy = -1; dy <= 1; ++dy) {
+    for (int dx = -1; dx <= 1; ++dx) {
+      if (!r.Inside(cx + dx, cy + dy)) continue;
+      const std::uint8_t* p = r.At(cx + dx, cy + dy);
+      if (std::abs(p[0] - c[0]) + std::abs(p[1] - c[1]) + std::abs(p[2] - c[2]) < 60) return true;
+    }
+  }
+  return false;
+}
 
 inline Raster ReadPng(const std::string& path) {
   Raster r;

@@ -16,6 +16,7 @@
 namespace foucault {
 namespace {
 
+using testing::NearColour;
 using testing::Raster;
 using testing::TempFolder;
 
@@ -173,17 +174,6 @@ TEST(ProfileTexts, TwelveColoursStandApart) {
 
 // ---- Files ----------------------------------------------------------------
 
-bool NearColour(const Raster& r, int x, int y, std::array<std::uint8_t, 3> c, int reach) {
-  for (int dy = -reach; dy <= reach; ++dy) {
-    for (int dx = -reach; dx <= reach; ++dx) {
-      if (!r.Inside(x + dx, y + dy)) continue;
-      const std::uint8_t* p = r.At(x + dx, y + dy);
-      if (std::abs(p[0] - c[0]) + std::abs(p[1] - c[1]) + std::abs(p[2] - c[2]) < 60) return true;
-    }
-  }
-  return false;
-}
-
 class PlotFile : public ::testing::Test {
  protected:
   TempFolder folder_;
@@ -204,15 +194,13 @@ TEST_F(PlotFile, PngLinesPassThroughTheirPointsWhereTheAxesPutThem) {
     const auto colour = ProfileSeriesColour(static_cast<int>(k));
     const auto& points = plot.series[k].points;
     for (std::size_t i = 0; i < points.size(); ++i) {
-      const int x = static_cast<int>(std::lround(axes.DeviceX(points[i].radius_mm)));
-      const int y = static_cast<int>(std::lround(axes.DeviceY(points[i].height_nm)));
-      EXPECT_TRUE(NearColour(r, x, y, colour, 1)) << "series " << k << " point " << i;
-      EXPECT_FALSE(NearColour(r, x, y - 25, colour, 1)) << "series " << k << " point " << i;
+      const double x = axes.DeviceX(points[i].radius_mm), y = axes.DeviceY(points[i].height_nm);
+      EXPECT_TRUE(NearColour(r, x, y, colour)) << "series " << k << " point " << i;
+      EXPECT_FALSE(NearColour(r, x, y - 25, colour)) << "series " << k << " point " << i;
       if (i == 0) continue;
       const double rm = (points[i - 1].radius_mm + points[i].radius_mm) / 2;
       const double hm = (points[i - 1].height_nm + points[i].height_nm) / 2;
-      EXPECT_TRUE(NearColour(r, static_cast<int>(std::lround(axes.DeviceX(rm))),
-                             static_cast<int>(std::lround(axes.DeviceY(hm))), colour, 1))
+      EXPECT_TRUE(NearColour(r, axes.DeviceX(rm), axes.DeviceY(hm), colour))
           << "series " << k << " between points " << i - 1 << " and " << i;
     }
   }
@@ -226,7 +214,7 @@ TEST_F(PlotFile, PdfNamesEveryTestOnAnA4LandscapePage) {
   ASSERT_TRUE(WriteProfilePlot(plot, pdf).Ok());
   const std::string text = folder_.Path("plot.txt"), info = folder_.Path("info.txt");
   ASSERT_EQ(testing::RunTool({"pdftotext", "-layout", pdf, text}), 0);
-  const std::string words = testing::ReadText(text);
+  const std::string words = testing::ReadFile(text);
   for (const ProfileSeries& s : plot.series) {
     EXPECT_NE(words.find(s.label), std::string::npos) << s.label;
     EXPECT_NE(words.find(ProfileLegendFigures(s)[0]), std::string::npos);
@@ -234,7 +222,7 @@ TEST_F(PlotFile, PdfNamesEveryTestOnAnA4LandscapePage) {
   EXPECT_NE(words.find("200 mm f/6 paraboloid"), std::string::npos);
   EXPECT_NE(words.find("radius from the centre"), std::string::npos);
   ASSERT_EQ(testing::RunTool({"pdfinfo", "-isodates", pdf}, info), 0);
-  const std::string page = testing::ReadText(info);
+  const std::string page = testing::ReadFile(info);
   // Dated once for all, not when made: a plot made again is the same file.
   EXPECT_NE(page.find(std::string("CreationDate:    ") + kPictureCreationDate), std::string::npos) << page;
   EXPECT_NE(page.find("Page size:       841.89 x 595.2"), std::string::npos) << page;
@@ -248,11 +236,11 @@ TEST_F(PlotFile, SvgIsWellFormedXmlOfAnA4LandscapePage) {
   EXPECT_EQ(testing::RunTool({"xmllint", "--noout", svg}), 0);
   const std::string width = folder_.Path("width.txt");
   ASSERT_EQ(testing::RunTool({"xmllint", "--xpath", "string(/*[local-name()='svg']/@width)", svg}, width), 0);
-  EXPECT_NEAR(std::stod(testing::ReadText(width)), 841.89, 0.01);
-  EXPECT_NE(testing::ReadText(width).find("pt"), std::string::npos);
+  EXPECT_NEAR(std::stod(testing::ReadFile(width)), 841.89, 0.01);
+  EXPECT_NE(testing::ReadFile(width).find("pt"), std::string::npos);
   // A broken file is told apart: the check can fail.
   const std::string cut = folder_.Path("cut.svg");
-  const std::string whole = testing::ReadText(svg);
+  const std::string whole = testing::ReadFile(svg);
   std::ofstream(cut) << whole.substr(0, whole.size() / 2);
   EXPECT_NE(testing::RunTool({"xmllint", "--noout", cut}), 0);
 }

@@ -2,11 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "files.hpp"
 #include "fuzz_script.hpp"
 
 namespace foucault {
@@ -27,9 +26,7 @@ TEST(FuzzRegression, EveryKnownInputEndsCleanly) {
   const auto files = Inputs();
   ASSERT_FALSE(files.empty());
   for (const auto& file : files) {
-    std::ifstream in(file, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const int code = fuzzing::RunInput(bytes);
+    const int code = fuzzing::RunInput(testing::ReadFile(file));
     EXPECT_TRUE(fuzzing::EndedCleanly(code)) << file << " gave " << code;
   }
 }

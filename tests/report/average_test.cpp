@@ -12,8 +12,8 @@
 namespace foucault {
 namespace {
 
-using testing_report::SuggestedMirror;
-using testing_report::WorkedExample;
+using testing::SuggestedMirror;
+using testing::WorkedExample;
 
 TEST(Average, IdenticalSetsHaveNoSpread) {
   std::vector<TestInput> sets(3, WorkedExample());

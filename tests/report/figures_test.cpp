@@ -17,8 +17,8 @@
 namespace foucault {
 namespace {
 
-using testing_report::SuggestedMirror;
-using testing_report::WorkedExample;
+using testing::SuggestedMirror;
+using testing::WorkedExample;
 
 // Every figure that is there is a number: absent figures are left out,
 // never given as NaN or infinity.

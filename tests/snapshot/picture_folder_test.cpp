@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "files.hpp"
 #include "snapshot/picture_folder.hpp"
 #include "temp_folder.hpp"
 
@@ -106,10 +107,7 @@ TEST(SavePicture, NeverReplacesAFileAndCleansUpAfterAFailure) {
   ASSERT_EQ(second.error, "");
   EXPECT_NE(first.path, second.path);
   EXPECT_EQ(second.path.filename().string().substr(24), "-2.png");
-  std::ifstream in(first.path);
-  std::string kept;
-  in >> kept;
-  EXPECT_EQ(kept, "first");
+  EXPECT_EQ(testing::ReadFile(first.path), "first");
 
   const PictureSaved failed = SavePicture(folder.Dir(), moment, [](const std::string&, std::string& error) {
     error = "disk full";

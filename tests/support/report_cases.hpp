@@ -1,12 +1,12 @@
 #pragma once
-// Tests of the figures library share the worked example and the mirrors
-// whose radii the program itself suggests.
+// The tests of the figures and of foucault-report share the worked example
+// and the mirrors whose radii the program itself suggests.
 #include <vector>
 
 #include "reduction/mirror.hpp"
 #include "report/reduce.hpp"
 
-namespace foucault::testing_report {
+namespace foucault::testing {
 
 // The worked example: a 200 mm f/6 paraboloid read on four zones.
 inline TestInput WorkedExample() { return TestInput{200, 1200, -1, 4, {40, 65, 85, 100}, {0, 0.9f, 1.95f, 3.1f}, 1}; }
@@ -21,4 +21,4 @@ inline TestInput SuggestedMirror(float D, float F, float b, int n) {
   return t;
 }
 
-}  // namespace foucault::testing_report
+}  // namespace foucault::testing
