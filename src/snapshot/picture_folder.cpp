@@ -73,7 +73,10 @@ std::string PictureFileName(std::tm t, int nth) {
   std::snprintf(name, sizeof name, "foucault-%04d%02d%02d-%02d%02d%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
                 t.tm_hour, t.tm_min, t.tm_sec);
   std::string file = name;
-  if (nth > 1) file += "-" + std::to_string(nth);
+  if (nth > 1) {
+    file += '-';
+    file += std::to_string(nth);
+  }
   return file + ".png";
 }
 

@@ -78,7 +78,11 @@ bool SameName(std::string_view a, std::string_view b) {
 // Every token a script may hold, for the message about one it may not.
 std::string ValidTokens() {
   std::string list;
-  for (const auto& k : NamedKeys()) list += "{" + std::string(k.name) + "} ";
+  for (const auto& k : NamedKeys()) {
+    list += '{';
+    list += k.name;
+    list += "} ";
+  }
   return list + "{wait} {snap NAME} and {{ for the key {";
 }
 
@@ -181,7 +185,7 @@ std::string ScriptPosition(std::string_view text, std::size_t offset) {
 
 std::string ScriptKeyName(const KeyText& key) {
   for (const auto& k : NamedKeys())
-    if (k.key == key) return "{" + std::string(k.name) + "}";
+    if (k.key == key) return std::string(1, '{').append(k.name).append(1, '}');
   if (key == "{") return "{{";
   std::string out;
   if (key.size() == 1) AppendUtf8(out, Cp437ToUnicode(static_cast<std::uint8_t>(key[0])));
