@@ -17,8 +17,9 @@ cd "$(dirname "$0")/.."
 root=$PWD
 seconds=${1:-60}
 bash scripts/setup.sh
-# clang and its libFuzzer runtime.
-need_commands clang++:clang
+# clang, its libFuzzer runtime, and the symbolizer that names the functions
+# in the coverage report (and in a finding's stack).
+need_commands clang++:clang llvm-symbolizer:llvm
 need_packages libclang-rt-14-dev
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$(nproc)"
@@ -54,6 +55,12 @@ echo "fuzz: ran ${seconds} s with $jobs process(es), $runs executions in all"
 
 # What the corpus reaches, read back from the coverage of one pass over it.
 (cd "$dir" && ./foucault_fuzz -runs=0 -print_coverage=1 "$corpus") >"$dir/coverage.txt" 2>&1 || true
+# A report without a single function (no symbolizer, say) tells nothing:
+# that is a failure, not a corpus that reaches nothing.
+if ! grep -q '^COVERED_FUNC:' "$dir/coverage.txt"; then
+  echo "fuzz: the coverage report names no function (see $dir/coverage.txt)"
+  exit 1
+fi
 echo "fuzz: program steps reached by the corpus ($(find "$corpus" -type f | wc -l) inputs):"
 for step in TitleScreen LogoDrawing MirrorParameters ZoneRadii Readings ScaleEntry Reduce MainMenu \
             NumericalResults ErrorGraph ParametersDecoration ReadingsDecoration; do

@@ -20,7 +20,7 @@ case "$mode" in
   tests) need_packages console-data libgtest-dev ;;
   *) echo "usage: scripts/web.sh [serve|tests]" >&2; exit 2 ;;
 esac
-need_commands cmake:cmake emcmake:emscripten python3:python3
+need_commands cmake:cmake emcmake:emscripten node:nodejs python3:python3
 
 dir=$(preset_dir web)
 cmake --preset web >/dev/null
