@@ -60,9 +60,8 @@ void BM_ReportCommand(benchmark::State& state, const char* format) {
   const BenchLog log(tests);
   RunCommand(state, {"--format", format, log.path()});
   state.counters["tests"] = tests;
-  state.counters["per_test"] = benchmark::Counter(static_cast<double>(tests),
-                                                  benchmark::Counter::kIsIterationInvariantRate |
-                                                      benchmark::Counter::kInvert);
+  state.counters["per_test"] = benchmark::Counter(
+      static_cast<double>(tests), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK_CAPTURE(BM_ReportCommand, text, "text")->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReportCommand, csv, "csv")->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);

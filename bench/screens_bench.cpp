@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "program/flow.hpp"
-#include "program/prompts.hpp"
 #include "backends/headless/replay.hpp"
 #include "pc/null_backend.hpp"
-#include "reduction/reduction.hpp"
+#include "program/flow.hpp"
+#include "program/prompts.hpp"
 #include "program/screens/screens.hpp"
+#include "reduction/reduction.hpp"
 
 namespace foucault {
 namespace {

@@ -17,7 +17,8 @@ inline std::string BrokenLogPromise(std::string_view text) {
   const LogReading reading = ReadLog(text, kFuzzLogName);
   if (!reading.ok()) {
     if (reading.error.find('\n') != std::string::npos) return "a refusal of more than one line: " + reading.error;
-    if (!reading.error.starts_with(std::string(kFuzzLogName) + ":")) return "a refusal without the file: " + reading.error;
+    if (!reading.error.starts_with(std::string(kFuzzLogName) + ":"))
+      return "a refusal without the file: " + reading.error;
     if (!reading.records.empty()) return "records with a refusal";
     return "";
   }

@@ -13,12 +13,12 @@
 
 #include "pc/null_backend.hpp"
 #include "program/prompts.hpp"
-#include "snapshot/snapshot.hpp"
 #include "program/screens/screens.hpp"
+#include "snapshot/snapshot.hpp"
 
 namespace {
 
-constexpr int kEmblemSize = 301;     // pixels (170, 50) to (470, 350)
+constexpr int kEmblemSize = 301;  // pixels (170, 50) to (470, 350)
 constexpr int kEmblemLeft = 170, kEmblemTop = 50;
 constexpr double kRimRadius = 150.5;  // the outer circle's radius 150, plus half a pixel
 constexpr int kThemeSize = 256;

@@ -184,7 +184,9 @@ int main(int argc, char** argv) {
       // script that lacks a {wait} there. log.txt is the program's alone.
       program.key_discarded = [&](const foucault::KeyText& key) {
         const foucault::ScriptItem* item = backend.LastKey();
-        std::fprintf(stderr, "foucault-replay: %s: the key %s, typed ahead after the scale, was thrown away before the menu (a {wait} before it keeps it)\n",
+        std::fprintf(stderr,
+                     "foucault-replay: %s: the key %s, typed ahead after the scale, was thrown away before the menu (a "
+                     "{wait} before it keeps it)\n",
                      item ? foucault::ScriptPosition(text, item->offset).c_str() : "?",
                      foucault::ScriptKeyName(key).c_str());
       };

@@ -71,8 +71,8 @@ int main(int argc, char** argv) {
     };
     const int code = foucault::Replay(script, options, foucault::RunProgram);
     if (code != 0) {
-      std::fprintf(stderr, "%s: the program did not end by itself (exit %d); end the session with 5\n",
-                   path.c_str(), code);
+      std::fprintf(stderr, "%s: the program did not end by itself (exit %d); end the session with 5\n", path.c_str(),
+                   code);
       ++failures;
     }
   }

@@ -124,8 +124,10 @@ class RecordReader {
     // A record is written with its version last: without it, the last record
     // of a file was cut off while it was written (or not finished by hand).
     if (last_ && !table_.get("version"))
-      return Problem{start_, "the last test is cut off (it has no version, the key written last): delete it, from "
-                             "line " + std::to_string(start_) + " to the end of the file, or complete it"};
+      return Problem{start_,
+                     "the last test is cut off (it has no version, the key written last): delete it, from "
+                     "line " +
+                         std::to_string(start_) + " to the end of the file, or complete it"};
 
     const toml::node* time = Need("time");
     if (!time) return problem_;
@@ -339,10 +341,10 @@ Reading ReadText(std::string_view text, bool ends_file) {
     if (toml::parse_result head = toml::parse(before)) {
       Reading reading = ReadTable(Source(before), head.table(), false);
       if (!reading.problem)
-        reading.problem = Problem{static_cast<int>(start), "the last test is cut off or damaged (line " +
-                                                               std::to_string(broken) + ": " + description +
-                                                               "): delete it, from line " + std::to_string(start) +
-                                                               " to the end of the file, or mend it"};
+        reading.problem =
+            Problem{static_cast<int>(start), "the last test is cut off or damaged (line " + std::to_string(broken) +
+                                                 ": " + description + "): delete it, from line " +
+                                                 std::to_string(start) + " to the end of the file, or mend it"};
       return reading;
     }
   }

@@ -30,16 +30,16 @@
 namespace foucault {
 
 struct LogRecord {
-  std::string time;          // UTC, "2026-12-31T10:15:00Z"
-  float diameter = 0;        // D, mm
-  float focal_length = 0;    // F, mm
-  float conic = 0;           // b
-  int zones = 0;             // N, whole, 2..10
-  std::vector<float> radii;  // EXT.RAD. of zones 1..N, mm
+  std::string time;             // UTC, "2026-12-31T10:15:00Z"
+  float diameter = 0;           // D, mm
+  float focal_length = 0;       // F, mm
+  float conic = 0;              // b
+  int zones = 0;                // N, whole, 2..10
+  std::vector<float> radii;     // EXT.RAD. of zones 1..N, mm
   std::vector<float> readings;  // DRO(1) of zones 1..N, mm
-  float scale = 0;           // Y in force at the reduction
-  std::string version;       // of the program that wrote it
-  std::string note;          // a user's own words; empty when there is none
+  float scale = 0;              // Y in force at the reduction
+  std::string version;          // of the program that wrote it
+  std::string note;             // a user's own words; empty when there is none
 
   // Where the record's [[test]] stands in its file, from 1; 0 for a record
   // that was not read from a file.

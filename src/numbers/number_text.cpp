@@ -263,7 +263,8 @@ std::string FormatNumber(std::string_view format, float x) {
     std::string whole = fixed.whole;
     if (whole.empty() && needed < places) whole = "0";
     field = (negative ? "-" : "") + whole + point_part;
-    const std::size_t width = static_cast<std::size_t>(places) + (decimals > 0 ? static_cast<std::size_t>(decimals) + 1 : 0);
+    const std::size_t width =
+        static_cast<std::size_t>(places) + (decimals > 0 ? static_cast<std::size_t>(decimals) + 1 : 0);
     if (field.size() < width) field.insert(0, width - field.size(), ' ');
   }
   return prefix + field + suffix;

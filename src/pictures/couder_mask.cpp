@@ -95,11 +95,11 @@ struct RaySlot {
 };
 
 struct LabelPlace {
-  double along = 0;   // the box's middle, from the centre along the ray
+  double along = 0;  // the box's middle, from the centre along the ray
   double length = 0;
   double across = 0;  // the box's middle, from the slanted edge
   double size = kLabelTextMm;
-  int form = 0;       // which text
+  int form = 0;  // which text
 };
 
 struct RowPlan {
@@ -279,7 +279,10 @@ std::optional<MaskGeometry> CouderMaskGeometry(float D, const std::vector<float>
     const double outer = mask.radii_mm[static_cast<std::size_t>(i - 1)];
     const std::string span = MaskRadiusText(inner) + "\u2013" + MaskRadiusText(outer) + " mm";
     rays[static_cast<std::size_t>(1 - i % 2)].push_back(
-        {i, inner, std::min(outer, outline), {"zone " + std::to_string(i) + ": " + span, std::to_string(i) + ": " + span}});
+        {i,
+         inner,
+         std::min(outer, outline),
+         {"zone " + std::to_string(i) + ": " + span, std::to_string(i) + ": " + span}});
   }
   std::array<std::vector<LabelPlace>, 2> places{PlanRay(rays[0], outline), PlanRay(rays[1], outline)};
   for (int i = 1; i <= n; ++i) {
@@ -354,7 +357,8 @@ double SeamStart(double low, double high, int count, double step, double reach) 
   for (double start : candidates) {
     start = std::clamp(start, first, last);
     const double c = clearance(start);
-    if (c > best_clearance + 1e-9 || (c > best_clearance - 1e-9 && std::fabs(start - centred) < std::fabs(best - centred))) {
+    if (c > best_clearance + 1e-9 ||
+        (c > best_clearance - 1e-9 && std::fabs(start - centred) < std::fabs(best - centred))) {
       best = start;
       best_clearance = c;
     }
@@ -364,7 +368,8 @@ double SeamStart(double low, double high, int count, double step, double reach) 
 
 }  // namespace
 
-std::optional<MaskLayout> CouderMaskLayout(double diameter_mm, MaskPaper paper, bool split_allowed, std::string& error) {
+std::optional<MaskLayout> CouderMaskLayout(double diameter_mm, MaskPaper paper, bool split_allowed,
+                                           std::string& error) {
   if (!(diameter_mm > 0) || !std::isfinite(diameter_mm)) {
     error = "the diameter must be more than 0 mm";
     return std::nullopt;
@@ -394,7 +399,8 @@ std::optional<MaskLayout> CouderMaskLayout(double diameter_mm, MaskPaper paper, 
     sheet.width_mm = right - left + 2 * kPageMarginMm;
     sheet.height_mm = top - bottom + 2 * kPageMarginMm + kFootMm;
     sheet.centre = {kPageMarginMm - left, kPageMarginMm + top};
-    sheet.clip = {kPageMarginMm, kPageMarginMm, sheet.width_mm - kPageMarginMm, sheet.height_mm - kPageMarginMm - kFootMm};
+    sheet.clip = {kPageMarginMm, kPageMarginMm, sheet.width_mm - kPageMarginMm,
+                  sheet.height_mm - kPageMarginMm - kFootMm};
     sheet.scale_bar_left = {sheet.width_mm / 2 - kScaleBarMm / 2, sheet.height_mm - kScaleBarFromBottomMm};
     layout.sheets.push_back(sheet);
     return layout;

@@ -43,7 +43,7 @@ inline constexpr int kMaskMaxZones = 10;
 // instead: slant_inner and bridge_inner are then the same point and
 // inner_mm is its distance from the centre.
 struct MaskWindow {
-  int zone = 0;  // 1-based
+  int zone = 0;        // 1-based
   bool above = false;  // odd zones above the diameter, even zones below
   bool right = false;
   double inner_mm = 0;  // as drawn; the outer radius stops at the outline
@@ -72,8 +72,8 @@ struct MaskLabel {
 
 struct MaskGeometry {
   double diameter_mm = 0;
-  double outline_radius_mm = 0;  // diameter_mm / 2
-  std::vector<double> radii_mm;  // the zones' outer radii as given
+  double outline_radius_mm = 0;     // diameter_mm / 2
+  std::vector<double> radii_mm;     // the zones' outer radii as given
   std::vector<MaskWindow> windows;  // zone by zone: right, then left
   std::vector<MaskLabel> labels;    // one per window, in the same order
   double centre_mark_arm_mm = 0;    // the cross at the centre, each arm

@@ -109,8 +109,9 @@ void DrawMask(cairo_t* cr, const MaskGeometry& mask, const MaskLayout& layout, c
                (zones == 1 ? " zone" : " zones"),
            title.x, -title.y);
   SetFont(cr, Weight::kRegular, kTextSizeMm);
-  DrawText(cr, "Outer radii of the zones: " + RadiiList(mask.radii_mm) + " mm." +
-                   (request.note.empty() ? "" : "  " + request.note),
+  DrawText(cr,
+           "Outer radii of the zones: " + RadiiList(mask.radii_mm) + " mm." +
+               (request.note.empty() ? "" : "  " + request.note),
            title.x, -title.y + 5.0);
   DrawText(cr, "Print at actual size (100 %, no fitting to the page). Cut out the grey windows along their lines.",
            title.x, -title.y + 9.5);
@@ -198,10 +199,9 @@ PictureOutcome WriteCouderMask(const MaskRequest& request, const std::string& pa
   cairo_page::FileSink sink(path);
   if (PictureOutcome opened = sink.Open(); !opened.Ok()) return opened;
   const MaskSheet& first = layout->sheets.front();
-  cairo_surface_t* surface =
-      cairo_page::CreateVectorSurface(*format, sink, first.width_mm * cairo_page::kPtPerMm,
-                                      first.height_mm * cairo_page::kPtPerMm,
-                                      "Couder mask, " + MaskRadiusText(mask->diameter_mm) + " mm mirror");
+  cairo_surface_t* surface = cairo_page::CreateVectorSurface(
+      *format, sink, first.width_mm * cairo_page::kPtPerMm, first.height_mm * cairo_page::kPtPerMm,
+      "Couder mask, " + MaskRadiusText(mask->diameter_mm) + " mm mirror");
   cairo_t* cr = cairo_create(surface);
   for (const MaskSheet& sheet : layout->sheets) {
     cairo_save(cr);

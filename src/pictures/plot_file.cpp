@@ -237,7 +237,8 @@ void DrawLegend(cairo_t* cr, const ChartAxes& a, const ProfilePlot& plot) {
   const double entry = swatch + 0.8 * u + widths[0] + widths[1] + widths[2] + 2 * gap;
   const double room = (a.right - a.left - (a.legend_columns - 1) * 2 * gap) / a.legend_columns;
   const double scale = std::min(1.0, room / entry);
-  const double start = (a.left + a.right) / 2 - (a.legend_columns * entry * scale + (a.legend_columns - 1) * 2 * gap) / 2;
+  const double start =
+      (a.left + a.right) / 2 - (a.legend_columns * entry * scale + (a.legend_columns - 1) * 2 * gap) / 2;
   for (std::size_t i = 0; i < plot.series.size(); ++i) {
     const ProfileSeries& s = plot.series[i];
     const int index = static_cast<int>(i);
@@ -288,10 +289,10 @@ PictureOutcome WriteProfilePlot(const ProfilePlot& plot, const std::string& path
   cairo_page::FileSink sink(path);
   if (PictureOutcome opened = sink.Open(); !opened.Ok()) return opened;
   const ChartSize size = ProfileChartSize(*format);
-  cairo_surface_t* surface =
-      *format == PictureFormat::kPng
-          ? cairo_image_surface_create(CAIRO_FORMAT_RGB24, RoundToInt(size.width, 1, 1 << 15), RoundToInt(size.height, 1, 1 << 15))
-          : cairo_page::CreateVectorSurface(*format, sink, size.width, size.height, plot.title);
+  cairo_surface_t* surface = *format == PictureFormat::kPng
+                                 ? cairo_image_surface_create(CAIRO_FORMAT_RGB24, RoundToInt(size.width, 1, 1 << 15),
+                                                              RoundToInt(size.height, 1, 1 << 15))
+                                 : cairo_page::CreateVectorSurface(*format, sink, size.width, size.height, plot.title);
   cairo_t* cr = cairo_create(surface);
   DrawChart(cr, plot, size);
   cairo_show_page(cr);

@@ -55,8 +55,8 @@ std::string ProfilePlotTitle(float D, float F, float b) {
     figure = "hyperboloid";
   else
     figure = "ellipsoid";
-  return Plain(D) + " mm f/" + Plain(FocalRatioRounded(D, F)) + " " + figure + ": F = " + Plain(F) +
-         " mm, conic " + (b < 0 ? "\u2212" + Plain(-b) : Plain(b));
+  return Plain(D) + " mm f/" + Plain(FocalRatioRounded(D, F)) + " " + figure + ": F = " + Plain(F) + " mm, conic " +
+         (b < 0 ? "\u2212" + Plain(-b) : Plain(b));
 }
 
 std::array<std::string, 2> ProfileLegendFigures(const ProfileSeries& series) {
@@ -91,9 +91,7 @@ ChartSize ProfileChartSize(PictureFormat format) {
   return {297 * 72 / 25.4, 210 * 72 / 25.4};
 }
 
-double ChartAxes::DeviceX(double radius_mm) const {
-  return left + (right - left) * radius_mm / radius_max_mm;
-}
+double ChartAxes::DeviceX(double radius_mm) const { return left + (right - left) * radius_mm / radius_max_mm; }
 
 double ChartAxes::DeviceY(double height_nm) const {
   return bottom - (bottom - top) * (height_nm - height_low_nm) / (height_high_nm - height_low_nm);

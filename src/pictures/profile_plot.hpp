@@ -70,8 +70,8 @@ ChartSize ProfileChartSize(PictureFormat format);
 // nm up (waves on the right-hand axis at nm / 560).
 struct ChartAxes {
   double left = 0, top = 0, right = 0, bottom = 0;  // the plotting area
-  double radius_max_mm = 0;                          // the x axis runs 0 .. this
-  double height_low_nm = 0, height_high_nm = 0;      // the y axis
+  double radius_max_mm = 0;                         // the x axis runs 0 .. this
+  double height_low_nm = 0, height_high_nm = 0;     // the y axis
   std::vector<double> radius_ticks_mm, height_ticks_nm, wave_ticks;
   double text_size = 0;  // the size of the axis labels' text
   // The legend, under the chart: its first row's top, and its grid (one

@@ -10,7 +10,17 @@ namespace foucault {
 
 namespace {
 
-enum class State { Title, ParameterEntry, ReadingsEntry, ScaleEntry, Reduction, MainMenu, NumericalResults, ErrorGraph, End };
+enum class State {
+  Title,
+  ParameterEntry,
+  ReadingsEntry,
+  ScaleEntry,
+  Reduction,
+  MainMenu,
+  NumericalResults,
+  ErrorGraph,
+  End
+};
 
 void ParameterEntry(Run& run) {
   run.GraphShown = false;
@@ -94,11 +104,21 @@ void ProgramFlow(Run& run, const ProgramOptions& options) {
         // The menu only ever answers 1..5; anything else could only end the run.
         run.MenuChoice = MainMenu(run);
         switch (RoundToInt(run.MenuChoice, 0, 6)) {
-          case 1: state = State::NumericalResults; break;
-          case 2: state = State::ErrorGraph; break;
-          case 3: state = State::ReadingsEntry; break;
-          case 4: state = State::ParameterEntry; break;
-          default: state = State::End; break;
+          case 1:
+            state = State::NumericalResults;
+            break;
+          case 2:
+            state = State::ErrorGraph;
+            break;
+          case 3:
+            state = State::ReadingsEntry;
+            break;
+          case 4:
+            state = State::ParameterEntry;
+            break;
+          default:
+            state = State::End;
+            break;
         }
         break;
       case State::NumericalResults:

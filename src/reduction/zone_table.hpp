@@ -31,9 +31,9 @@ inline constexpr int kTableRows = 20;
 inline constexpr int kTableColumns = 14;
 
 // The header texts of columns 1..12, exactly as the results screen prints them.
-inline constexpr std::array<std::string_view, 12> kColumnHeaders = {
-    "EXT.RAD.", "MED.RAD", "Z.WIDTH",  "  DRT(0)", " DRT(1)", " DRO(1)",
-    " OBS.ERR.", "  CORR.", "CORR.ERR.", "  < KN >", " SLOPE ", " < DH >"};
+inline constexpr std::array<std::string_view, 12> kColumnHeaders = {"EXT.RAD.",  "MED.RAD",  "Z.WIDTH",   "  DRT(0)",
+                                                                    " DRT(1)",   " DRO(1)",  " OBS.ERR.", "  CORR.",
+                                                                    "CORR.ERR.", "  < KN >", " SLOPE ",   " < DH >"};
 
 class ZoneTable {
  public:

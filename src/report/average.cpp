@@ -106,9 +106,7 @@ AverageFigures Average(std::span<const TestInput> records, int draws, std::uint6
       edges[j].Add(Field(f.after_focus, [j](const AfterFocus& a) { return a.surface[j].waves; }));
   }
 
-  auto spread = [&](double p) {
-    return SpreadFigures{pv.At(p), rms.At(p), strehl.At(p), rta.At(p), correction.At(p)};
-  };
+  auto spread = [&](double p) { return SpreadFigures{pv.At(p), rms.At(p), strehl.At(p), rta.At(p), correction.At(p)}; };
   result.p05 = spread(0.05);
   result.p95 = spread(0.95);
   if (result.test.after_focus && draws > 0) {

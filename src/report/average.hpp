@@ -15,8 +15,8 @@ namespace foucault {
 // Records can be averaged when they share the mirror and the screen: the
 // same D, F, b, zone count and radii, compared as the stored singles.
 struct RecordMismatch {
-  std::size_t index = 0;   // the first record (from 0) that differs from record 0
-  std::string_view what;   // "diameter", "focal length", "conic", "zones" or "radii"
+  std::size_t index = 0;  // the first record (from 0) that differs from record 0
+  std::string_view what;  // "diameter", "focal length", "conic", "zones" or "radii"
 };
 std::optional<RecordMismatch> FirstDifferingRecord(std::span<const TestInput> records);
 

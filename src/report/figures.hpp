@@ -16,7 +16,6 @@
 
 namespace foucault {
 
-
 // One zone as the results screen shows it, and its singles unrounded.
 struct ZoneFigures {
   std::array<float, 14> raw{};    // columns 1..14; CORR. holds the CorrectionConstant, as shown
@@ -61,7 +60,7 @@ struct ConicFit {
 };
 
 struct TestFigures {
-  MirrorSetup setup;  // as the reduction left it (R, CorrectionConstant, ErrorFraction...)
+  MirrorSetup setup;         // as the reduction left it (R, CorrectionConstant, ErrorFraction...)
   float peak_to_valley = 0;  // P, waves times Y
   std::vector<ZoneFigures> zones;
 

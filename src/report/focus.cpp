@@ -66,7 +66,8 @@ std::optional<FocusRemoved> RemoveFocus(std::span<const double> radii, std::span
   std::vector<Segment> segments;
   for (std::size_t i = 1; i < n; ++i) {
     const double length = u[i] - u[i - 1];
-    if (length > 0) segments.push_back({u[i - 1], length, wavefront[i - 1], (wavefront[i] - wavefront[i - 1]) / length});
+    if (length > 0)
+      segments.push_back({u[i - 1], length, wavefront[i - 1], (wavefront[i] - wavefront[i - 1]) / length});
   }
 
   // Normal equations of min integral (w - a - c u^2)^2 u du on 0..1, whose

@@ -8,10 +8,10 @@
 namespace foucault {
 
 struct FocusRemoved {
-  double piston = 0;          // a of the fitted a + c r^2, waves
-  double defocus = 0;         // c, waves per mm^2
-  double rms = 0;             // sigma of the residual over the disc, waves
-  double peak_to_valley = 0;  // highest minus lowest residual, waves
+  double piston = 0;             // a of the fitted a + c r^2, waves
+  double defocus = 0;            // c, waves per mm^2
+  double rms = 0;                // sigma of the residual over the disc, waves
+  double peak_to_valley = 0;     // highest minus lowest residual, waves
   std::vector<double> residual;  // the residual at each given radius, waves
 };
 

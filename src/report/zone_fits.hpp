@@ -26,7 +26,6 @@ struct LineFit {
   double intercept = 0;
   double slope = 0;
 };
-std::optional<LineFit> WeightedLineFit(std::span<const double> x, std::span<const double> y,
-                                       std::span<const double> w);
+std::optional<LineFit> WeightedLineFit(std::span<const double> x, std::span<const double> y, std::span<const double> w);
 
 }  // namespace foucault

@@ -29,8 +29,7 @@ bool WriteRgbPng(const Snapshot& snapshot, const std::string& path, std::string&
   return true;
 }
 
-bool ReadRgbPng(const std::string& path, int& width, int& height, std::vector<std::uint8_t>& rgb,
-                std::string& error) {
+bool ReadRgbPng(const std::string& path, int& width, int& height, std::vector<std::uint8_t>& rgb, std::string& error) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_file(&image, path.c_str())) {

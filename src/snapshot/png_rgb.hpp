@@ -15,7 +15,6 @@ std::vector<std::uint8_t> SnapshotRgb(const Snapshot& snapshot);
 bool WriteRgbPng(const Snapshot& snapshot, const std::string& path, std::string& error);
 
 // Reads any PNG as 8-bit RGB.
-bool ReadRgbPng(const std::string& path, int& width, int& height, std::vector<std::uint8_t>& rgb,
-                std::string& error);
+bool ReadRgbPng(const std::string& path, int& width, int& height, std::vector<std::uint8_t>& rgb, std::string& error);
 
 }  // namespace foucault

@@ -27,8 +27,8 @@ void OnError(png_structp png, png_const_charp message) {
 void OnWarning(png_structp, png_const_charp) {}
 
 // Kept free of objects with destructors: libpng reports errors by longjmp.
-bool Encode(std::FILE* file, int width, int height, const png_color* plte,
-            std::vector<png_bytep>& rows, PngError& err) {
+bool Encode(std::FILE* file, int width, int height, const png_color* plte, std::vector<png_bytep>& rows,
+            PngError& err) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &err, OnError, OnWarning);
   if (!png) {
     std::snprintf(err.message, sizeof err.message, "out of memory");
@@ -45,9 +45,8 @@ bool Encode(std::FILE* file, int width, int height, const png_color* plte,
     return false;
   }
   png_init_io(png, file);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 4,
-               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 4, PNG_COLOR_TYPE_PALETTE,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_PLTE(png, info, plte, 16);
   png_write_info(png, info);
   png_write_image(png, rows.data());

@@ -67,8 +67,12 @@ class LoggedReplay : public ::testing::Test {
 TEST_F(LoggedReplay, KeepsOneRecordForEveryPassThroughTheReadings) {
   const fs::path log = Path("mirror.foucault");  // missing: made at the start
   const std::string rescale = "2x{wait}3{Enter}{wait}";
-  const std::string new_readings = "3" ".05{Enter}1{Enter}2{Enter}3{Enter}{Enter}{wait}";
-  const std::string new_mirror = "4" "150{Enter}1000{Enter}2{Enter}0{Enter}{Enter}{Enter}7{Enter}8{Enter}{Enter}{wait}";
+  const std::string new_readings =
+      "3"
+      ".05{Enter}1{Enter}2{Enter}3{Enter}{Enter}{wait}";
+  const std::string new_mirror =
+      "4"
+      "150{Enter}1000{Enter}2{Enter}0{Enter}{Enter}{Enter}7{Enter}8{Enter}{Enter}{wait}";
   const auto r = Replay(kToMenu + rescale + new_readings + new_mirror + "5", log, Path("out"));
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.err, "");
@@ -95,8 +99,8 @@ TEST_F(LoggedReplay, KeepsOneRecordForEveryPassThroughTheReadings) {
 // results and graph as the session that wrote it, and nothing appended.
 TEST_F(LoggedReplay, ReopenedLogShowsItsLastTest) {
   const fs::path log = Path("mirror.foucault");
-  const auto wrote = Replay(kToMenu + "{snap menu}1{snap results}x{wait}2{snap graph}x{wait}{Enter}{wait}5", log,
-                            Path("first"));
+  const auto wrote =
+      Replay(kToMenu + "{snap menu}1{snap results}x{wait}2{snap graph}x{wait}{Enter}{wait}5", log, Path("first"));
   ASSERT_EQ(wrote.code, 0) << wrote.err;
   const std::string kept = ReadFile(log);
   const auto opened =
@@ -112,9 +116,13 @@ TEST_F(LoggedReplay, ReopenedLogShowsItsLastTest) {
 // Comments, notes and a last line without its line end, as a user leaves
 // them, stay; the new record starts on a line of its own.
 TEST_F(LoggedReplay, AppendsAfterWhatAUserWrote) {
-  const std::string by_hand = std::string("# my 8 inch\n") + kWorkedRecord + "note = \"polished 20 min W strokes\"\n# next";
+  const std::string by_hand =
+      std::string("# my 8 inch\n") + kWorkedRecord + "note = \"polished 20 min W strokes\"\n# next";
   const fs::path log = Write("mirror.foucault", by_hand);
-  const auto r = Replay("x{wait}3" ".1{Enter}1{Enter}2{Enter}3{Enter}{Enter}{wait}5", log, Path("out"));
+  const auto r = Replay(
+      "x{wait}3"
+      ".1{Enter}1{Enter}2{Enter}3{Enter}{Enter}{wait}5",
+      log, Path("out"));
   ASSERT_EQ(r.code, 0) << r.err;
   const std::string now = ReadFile(log);
   ASSERT_EQ(now.substr(0, by_hand.size()), by_hand);
@@ -183,7 +191,10 @@ TEST_F(LoggedReplay, AnAppendThatFailsIsUndoneAndReported) {
   std::string full = std::string(kWorkedRecord) + "# " + std::string(1000 - std::string(kWorkedRecord).size() - 3, '.');
   full += "\n";
   const fs::path log = Write("mirror.foucault", full);
-  const auto r = Replay("x{wait}3" ".1{Enter}1{Enter}2{Enter}3{Enter}{Enter}{wait}5", log, Path("out"), "ulimit -f 1; ");
+  const auto r = Replay(
+      "x{wait}3"
+      ".1{Enter}1{Enter}2{Enter}3{Enter}{Enter}{wait}5",
+      log, Path("out"), "ulimit -f 1; ");
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(Lines(r.err), 1) << r.err;
   EXPECT_NE(r.err.find("the test is not kept"), std::string::npos) << r.err;
@@ -220,9 +231,10 @@ TEST_F(LoggedReplay, WindowProgramAnswersWithoutAWindow) {
 
   // "--" ends the options: a log whose name begins with "-" is a log (and,
   // with no display, the program then says so).
-  const auto dashed = testing::RunCommand("cd " + Quote(folder_.Dir().string()) + " && env -u DISPLAY -u WAYLAND_DISPLAY " +
-                                              Quote(FOUCAULT_WINDOW_BIN) + " -- -mirror.foucault",
-                                          folder_.Dir());
+  const auto dashed =
+      testing::RunCommand("cd " + Quote(folder_.Dir().string()) + " && env -u DISPLAY -u WAYLAND_DISPLAY " +
+                              Quote(FOUCAULT_WINDOW_BIN) + " -- -mirror.foucault",
+                          folder_.Dir());
   EXPECT_EQ(dashed.code, 1);
   EXPECT_NE(dashed.err.find("cannot open a window"), std::string::npos) << dashed.err;
   EXPECT_TRUE(fs::exists(Path("-mirror.foucault")));

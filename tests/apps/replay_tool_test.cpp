@@ -141,14 +141,15 @@ TEST_F(ReplayTool, VersionAndTitleShowTheProjectVersion) {
   // The version as a word of its own: 1.0.0 must not pass for 1.0.0.1 or 11.0.0.
   const std::regex shown("(^|[^0-9.])" + std::regex_replace(project_version, std::regex(R"(\.)"), R"(\.)") +
                          "($|[^0-9.])");
-  EXPECT_TRUE(std::regex_search(title, shown)) << "the title does not show version " << project_version << ":\n" << title;
+  EXPECT_TRUE(std::regex_search(title, shown)) << "the title does not show version " << project_version << ":\n"
+                                               << title;
 }
 
 struct UnusableCase {
   const char* name;
-  std::string script;   // written to script.txt unless `args` is given
-  std::string args;     // relative to the test folder: "@" is replaced by it
-  std::string reason;   // part of the one line on stderr
+  std::string script;  // written to script.txt unless `args` is given
+  std::string args;    // relative to the test folder: "@" is replaced by it
+  std::string reason;  // part of the one line on stderr
 };
 
 void PrintTo(const UnusableCase& c, std::ostream* os) { *os << c.name; }
@@ -174,23 +175,23 @@ TEST_P(ReplayToolUnusable, Exits2WithOneLineAndWritesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReplayToolUnusable,
-    ::testing::Values(
-        UnusableCase{"UnknownToken", "x{Bogus}", "", "unknown token {Bogus}"},
-        UnusableCase{"UnclosedToken", "x{Enter", "", "unclosed"},
-        UnusableCase{"SnapNameWithSlash", "{snap a/b}", "", "bad snapshot name"},
-        UnusableCase{"SnapNameEscapingTheFolder", "{snap ../../x}", "", "bad snapshot name"},
-        UnusableCase{"SnapNameDotDot", "{snap ..}", "", "bad snapshot name"},
-        UnusableCase{"SnapNameEmpty", "{snap }", "", "bad snapshot name"},
-        UnusableCase{"SnapNameWithBlank", "{snap x y}", "", "bad snapshot name"},
-        UnusableCase{"SnapNamedLikeTheLog", "{snap log}", "", "taken by the event log"},
-        UnusableCase{"BadSnapAfterGoodOnes", "{snap ok}x{snap no!}", "", "bad snapshot name"},
-        UnusableCase{"MissingScript", "", "@/script-none @/out", "cannot read the script"},
-        UnusableCase{"ScriptIsAFolder", "", "@ @/out", "cannot read the script"},
-        UnusableCase{"OutdirIsAFile", "", "@/script-file @/script-file", "not a folder"},
-        UnusableCase{"OutdirBelowAFile", "", "@/script-file @/script-file/out", "cannot"},
-        UnusableCase{"OutdirNameTooLong", "", "@/script-file @/new/" + std::string(300, 'n'), "cannot create"},
-        UnusableCase{"NoArguments", "", " ", "usage"},
-        UnusableCase{"ThreeArguments", "", "@/script-file @/out extra", "usage"}),
+    ::testing::Values(UnusableCase{"UnknownToken", "x{Bogus}", "", "unknown token {Bogus}"},
+                      UnusableCase{"UnclosedToken", "x{Enter", "", "unclosed"},
+                      UnusableCase{"SnapNameWithSlash", "{snap a/b}", "", "bad snapshot name"},
+                      UnusableCase{"SnapNameEscapingTheFolder", "{snap ../../x}", "", "bad snapshot name"},
+                      UnusableCase{"SnapNameDotDot", "{snap ..}", "", "bad snapshot name"},
+                      UnusableCase{"SnapNameEmpty", "{snap }", "", "bad snapshot name"},
+                      UnusableCase{"SnapNameWithBlank", "{snap x y}", "", "bad snapshot name"},
+                      UnusableCase{"SnapNamedLikeTheLog", "{snap log}", "", "taken by the event log"},
+                      UnusableCase{"BadSnapAfterGoodOnes", "{snap ok}x{snap no!}", "", "bad snapshot name"},
+                      UnusableCase{"MissingScript", "", "@/script-none @/out", "cannot read the script"},
+                      UnusableCase{"ScriptIsAFolder", "", "@ @/out", "cannot read the script"},
+                      UnusableCase{"OutdirIsAFile", "", "@/script-file @/script-file", "not a folder"},
+                      UnusableCase{"OutdirBelowAFile", "", "@/script-file @/script-file/out", "cannot"},
+                      UnusableCase{"OutdirNameTooLong", "", "@/script-file @/new/" + std::string(300, 'n'),
+                                   "cannot create"},
+                      UnusableCase{"NoArguments", "", " ", "usage"},
+                      UnusableCase{"ThreeArguments", "", "@/script-file @/out extra", "usage"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A key typed ahead after the scale's Enter is thrown away before the menu;

@@ -55,12 +55,13 @@ inline std::vector<std::string> Python(const std::string& prelude, const std::st
                                        const std::vector<std::string>& expressions, const TempFolder& folder) {
   const std::string script = folder.Path(".read.py"), document = folder.Path(".input");
   WriteFile(document, input);
-  WriteFile(script, "import csv, io, json, sys\n"
-                    "with open(sys.argv[1], encoding='utf-8', newline='') as f:\n"
-                    "    text = f.read()\n" +
-                        prelude +
-                        "for e in sys.argv[2:]:\n"
-                        "    print(json.dumps(eval(e)))\n");
+  WriteFile(script,
+            "import csv, io, json, sys\n"
+            "with open(sys.argv[1], encoding='utf-8', newline='') as f:\n"
+            "    text = f.read()\n" +
+                prelude +
+                "for e in sys.argv[2:]:\n"
+                "    print(json.dumps(eval(e)))\n");
   std::vector<std::string> args{"python3", script, document};
   args.insert(args.end(), expressions.begin(), expressions.end());
   const CommandResult r = RunCommand(args, folder.Dir());

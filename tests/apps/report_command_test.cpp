@@ -45,17 +45,19 @@ constexpr std::string_view kValueFormat = "###.###";
 
 struct ScreenColumn {
   const char* name;
-  int column;         // 1..12 of the results table
-  const char* key;    // its JSON key
+  int column;       // 1..12 of the results table
+  const char* key;  // its JSON key
 };
 
 void PrintTo(const ScreenColumn& c, std::ostream* os) { *os << c.name; }
 
 const ScreenColumn kScreenColumns[] = {
-    {"ExtRad", kExtRad, "ext_rad"},   {"MedRad", kMedRad, "med_rad"}, {"ZWidth", kZWidth, "z_width"},
-    {"Drt0", kDrt0, "drt0"},          {"Drt1", kDrt1, "drt1"},        {"Dro1", kDro1, "dro1"},
-    {"ObsErr", kObsErr, "obs_err"},   {"Corr", kCorr, "corr"},        {"CorrErr", kCorrErr, "corr_err"},
-    {"Kn", kKn, "kn"},                {"Slope", kSlope, "slope"},     {"Dh", kDh, "dh"},
+    {"ExtRad", kExtRad, "ext_rad"},    {"MedRad", kMedRad, "med_rad"},
+    {"ZWidth", kZWidth, "z_width"},    {"Drt0", kDrt0, "drt0"},
+    {"Drt1", kDrt1, "drt1"},           {"Dro1", kDro1, "dro1"},
+    {"ObsErr", kObsErr, "obs_err"},    {"Corr", kCorr, "corr"},
+    {"CorrErr", kCorrErr, "corr_err"}, {"Kn", kKn, "kn"},
+    {"Slope", kSlope, "slope"},        {"Dh", kDh, "dh"},
 };
 
 // The results screen's rows of a band (0 or 1): its header row and the rows
@@ -67,8 +69,7 @@ class WorkedExampleReport : public ::testing::TestWithParam<ScreenColumn> {
  protected:
   static void SetUpTestSuite() {
     shared_ = new Shared;
-    shared_->session =
-        testing::RunSession(testing::kToMenu + "1{snap results}x{wait}2{snap graph}x{Enter}{wait}5");
+    shared_->session = testing::RunSession(testing::kToMenu + "1{snap results}x{wait}2{snap graph}x{Enter}{wait}5");
     const std::string log = shared_->folder.Path("worked.foucault");
     testing::WriteFile(log, LogOf({RecordOf(WorkedExample())}));
     shared_->text = Report({log}, shared_->folder);
@@ -130,12 +131,12 @@ INSTANTIATE_TEST_SUITE_P(Columns, WorkedExampleReport, ::testing::ValuesIn(kScre
 
 // The JSON's singles as the format's own example gives them for this test.
 TEST_F(WorkedExampleReport, JsonHoldsTheSinglesOfTheFormatsExample) {
-  const auto v = PythonJson(shared_->json.out,
-                            {"d['tests'][0]['zones'][0]['drt0']", "d['tests'][0]['zones'][0]['corr']",
-                             "d['tests'][0]['zones'][0]['kn']", "d['tests'][0]['correction_constant']",
-                             "d['tests'][0]['error_fraction']", "d['tests'][0]['wavefront_fraction']",
-                             "d['tests'][0]['index']", "d['tests'][0]['zones'][0]['ext_rad']"},
-                            shared_->folder);
+  const auto v = PythonJson(
+      shared_->json.out,
+      {"d['tests'][0]['zones'][0]['drt0']", "d['tests'][0]['zones'][0]['corr']", "d['tests'][0]['zones'][0]['kn']",
+       "d['tests'][0]['correction_constant']", "d['tests'][0]['error_fraction']", "d['tests'][0]['wavefront_fraction']",
+       "d['tests'][0]['index']", "d['tests'][0]['zones'][0]['ext_rad']"},
+      shared_->folder);
   EXPECT_EQ(v, (std::vector<std::string>{"\"0.083333336\"", "\"0.7545469\"", "\"0.006200396\"", "\"0.7545469\"",
                                          "\"3.05\"", "\"1.52\"", "\"1\"", "\"40\""}));
 }
@@ -158,14 +159,13 @@ TEST_F(WorkedExampleReport, ClassicResultIsTheGraphsSummary) {
   for (const std::string& row : shared_->session.Snap("graph").rows)
     if (row.rfind("Max.", 0) == 0) summary = row;
   std::smatch m;
-  ASSERT_TRUE(std::regex_search(summary, m, std::regex(R"(/ ([0-9.]+) .*wavefront error: +/ ([0-9.]+))")))
-      << summary;
+  ASSERT_TRUE(std::regex_search(summary, m, std::regex(R"(/ ([0-9.]+) .*wavefront error: +/ ([0-9.]+))"))) << summary;
   const std::string glass = m[1].str(), wavefront = m[2].str();
   EXPECT_NE(shared_->text.out.find("λ/" + glass + " on the glass, λ/" + wavefront + " on the wavefront"),
             std::string::npos)
       << shared_->text.out;
-  const auto json = PythonJson(shared_->json.out, {"d['tests'][0]['error_fraction']", "d['tests'][0]['wavefront_fraction']"},
-                               shared_->folder);
+  const auto json = PythonJson(
+      shared_->json.out, {"d['tests'][0]['error_fraction']", "d['tests'][0]['wavefront_fraction']"}, shared_->folder);
   ASSERT_EQ(json.size(), 2u);
   EXPECT_EQ(BareNumberText(std::strtof(Unquoted(json[0]).c_str(), nullptr)), glass);
   EXPECT_EQ(BareNumberText(std::strtof(Unquoted(json[1]).c_str(), nullptr)), wavefront);
@@ -280,7 +280,9 @@ TEST(AverageReport, IdenticalSetsHaveNoSpread) {
   const testing::CommandResult r = Report({"--format", "json", "--average", "1-3", log}, folder);
   ASSERT_EQ(r.code, 0) << r.err;
   const char* keys[] = {"surface_pv_waves", "wavefront_rms_waves", "strehl", "rta_max", "percent_correction"};
-  std::vector<std::string> expressions{"d['average']['first']", "d['average']['last']", "d['average']['records']",
+  std::vector<std::string> expressions{"d['average']['first']",
+                                       "d['average']['last']",
+                                       "d['average']['records']",
                                        "[z['sd'] for z in d['average']['zones']]",
                                        "[z['count'] for z in d['average']['zones']]",
                                        "[z['dro1'] for z in d['average']['test']['zones']]",
@@ -340,8 +342,9 @@ TEST(AverageReport, TestsOfAnotherScreenAreNamed) {
   const testing::CommandResult r = Report({"--average", "1-3", log}, folder);
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "foucault-report: --average: test 3 differs from test 1 in its radii: only the tests of one "
-                   "mirror with one screen are averaged\n");
+  EXPECT_EQ(r.err,
+            "foucault-report: --average: test 3 differs from test 1 in its radii: only the tests of one "
+            "mirror with one screen are averaged\n");
 }
 
 // ---------------------------------------------------------------------------
@@ -354,15 +357,20 @@ std::uint64_t Bits(double x) { return std::bit_cast<std::uint64_t>(x); }
 // every new figure is the double the figures give.
 TEST(JsonReport, RoundTripsTheReductionsNumbers) {
   const TestInput tests[] = {WorkedExample(),
-                             {254, 1473.2f, -0.95f, 6, {41.5f, 62, 78.25f, 92, 104.5f, 127},
-                              {0.0123456789f, 0.41f, 0.799f, 1.2700001f, 1.6f, 2.333f}, 37.5f}};
+                             {254,
+                              1473.2f,
+                              -0.95f,
+                              6,
+                              {41.5f, 62, 78.25f, 92, 104.5f, 127},
+                              {0.0123456789f, 0.41f, 0.799f, 1.2700001f, 1.6f, 2.333f},
+                              37.5f}};
   TempFolder folder;
   const std::string log = folder.Path("mirror.foucault");
   testing::WriteFile(log, LogOf({RecordOf(tests[0], 1), RecordOf(tests[1], 2)}));
   const testing::CommandResult r = Report({"--format", "json", log}, folder);
   ASSERT_EQ(r.code, 0) << r.err;
-  const char* zone_keys[] = {"ext_rad", "med_rad", "z_width", "drt0", "drt1",  "dro1",  "obs_err",
-                             "corr",    "corr_err", "kn",     "slope", "dh",   "sum_dh"};
+  const char* zone_keys[] = {"ext_rad", "med_rad",  "z_width", "drt0",  "drt1", "dro1",  "obs_err",
+                             "corr",    "corr_err", "kn",      "slope", "dh",   "sum_dh"};
   for (std::size_t t = 0; t < std::size(tests); ++t) {
     const TestFigures f = FiguresOf(tests[t]);
     const std::string test = "d['tests'][" + std::to_string(t) + "]";
@@ -411,14 +419,14 @@ TEST(JsonReport, AbsentFiguresAreNullAndNotesStayAsWritten) {
   testing::WriteFile(log, LogOf({RecordOf(sphere, 1, note), RecordOf(huge, 2)}));
   const testing::CommandResult r = Report({"--format", "json", log}, folder);
   ASSERT_EQ(r.code, 0) << r.err;
-  const std::vector<std::string> v = PythonJson(
-      r.out,
-      {"d['tests'][0]['percent_correction']", "d['tests'][0]['best_fit_conic'] is not None",
-       "d['tests'][0]['note'] == " + std::string("'20\\' of \"W\" strokes,\\tλ/4?\\n\\\\ next: 1/3 D'"),
-       "d['tests'][1]['error_fraction']", "d['tests'][1]['wavefront_rms_waves']", "d['tests'][1]['strehl']",
-       "d['tests'][1]['surface_pv_nm']", "d['tests'][1]['rta_max'] is not None", "d['tests'][1]['note']",
-       "'average' in d"},
-      folder);
+  const std::vector<std::string> v =
+      PythonJson(r.out,
+                 {"d['tests'][0]['percent_correction']", "d['tests'][0]['best_fit_conic'] is not None",
+                  "d['tests'][0]['note'] == " + std::string("'20\\' of \"W\" strokes,\\tλ/4?\\n\\\\ next: 1/3 D'"),
+                  "d['tests'][1]['error_fraction']", "d['tests'][1]['wavefront_rms_waves']", "d['tests'][1]['strehl']",
+                  "d['tests'][1]['surface_pv_nm']", "d['tests'][1]['rta_max'] is not None", "d['tests'][1]['note']",
+                  "'average' in d"},
+                 folder);
   ASSERT_EQ(v.size(), 10u);
   EXPECT_EQ(v[0], "null");
   EXPECT_EQ(v[1], "true");
@@ -593,9 +601,9 @@ const Refusal kRefusals[] = {
     {"UnknownFormat", {"--format", "xml", "@/good.foucault"}, 2, "--format"},
     {"PlotOfAnotherKind", {"--plot", "@/chart.jpg", "@/good.foucault"}, 2, ".svg, .pdf or .png"},
     {"PlotOfThirteenLines",
-     {"--plot", "@/chart.png", "--average", "1-2", "--test", "1", "--test", "2", "--test", "3", "--test", "4",
-      "--test", "5", "--test", "6", "--test", "7", "--test", "8", "--test", "9", "--test", "10", "--test", "11",
-      "--test", "12", "@/twelve.foucault"},
+     {"--plot", "@/chart.png", "--average", "1-2", "--test", "1",  "--test", "2",  "--test",           "3",
+      "--test", "4",           "--test",    "5",   "--test", "6",  "--test", "7",  "--test",           "8",
+      "--test", "9",           "--test",    "10",  "--test", "11", "--test", "12", "@/twelve.foucault"},
      2,
      "at most 12 tests, not 13"},
     {"MissingLog", {"@/none.foucault"}, 1, "none.foucault: cannot be read: No such file or directory"},
@@ -605,37 +613,56 @@ const Refusal kRefusals[] = {
     {"ScreensIntoAFile", {"--screens", "@/good.foucault", "@/good.foucault"}, 1, "cannot use the folder"},
     {"MaskWithoutOutput", {"mask", "@/good.foucault"}, 2, "--output is required"},
     {"MaskWithoutMirror", {"mask", "-o", "@/mask.pdf"}, 2, "give a LOG, or the mirror's --diameter"},
-    {"MaskFromBoth", {"mask", "@/good.foucault", "--diameter", "200", "--focal-length", "1200", "-o", "@/m.pdf"},
-     2, "not both"},
+    {"MaskFromBoth",
+     {"mask", "@/good.foucault", "--diameter", "200", "--focal-length", "1200", "-o", "@/m.pdf"},
+     2,
+     "not both"},
     {"MaskWithoutFocalLength", {"mask", "--diameter", "200", "-o", "@/m.pdf"}, 2, "needs the mirror's --focal-length"},
     {"MaskWithoutDiameter", {"mask", "--focal-length", "1200", "-o", "@/m.pdf"}, 2, "needs the mirror's --diameter"},
     {"MaskZonesOfALog", {"mask", "@/good.foucault", "--zones", "5", "-o", "@/m.pdf"}, 2, "go with --diameter"},
-    {"MaskTestWithoutALog", {"mask", "--diameter", "200", "--focal-length", "1200", "--test", "1", "-o", "@/m.pdf"},
-     2, "--test picks a test of a LOG"},
+    {"MaskTestWithoutALog",
+     {"mask", "--diameter", "200", "--focal-length", "1200", "--test", "1", "-o", "@/m.pdf"},
+     2,
+     "--test picks a test of a LOG"},
     {"MaskTestPastTheLog", {"mask", "@/good.foucault", "--test", "9", "-o", "@/m.pdf"}, 2, "--test 9"},
-    {"MaskDiameterNotANumber", {"mask", "--diameter", "8in", "--focal-length", "1200", "-o", "@/m.pdf"}, 2,
+    {"MaskDiameterNotANumber",
+     {"mask", "--diameter", "8in", "--focal-length", "1200", "-o", "@/m.pdf"},
+     2,
      "--diameter 8in: not a number"},
     {"MaskRadiusNotANumber",
-     {"mask", "--diameter", "200", "--focal-length", "1200", "--radii", "40,6o,85,100", "-o", "@/m.pdf"}, 2,
+     {"mask", "--diameter", "200", "--focal-length", "1200", "--radii", "40,6o,85,100", "-o", "@/m.pdf"},
+     2,
      "\"6o\" is not a number"},
-    {"MaskDiameterTheScreenRefuses", {"mask", "--diameter", "40", "--focal-length", "400", "-o", "@/m.pdf"}, 2,
+    {"MaskDiameterTheScreenRefuses",
+     {"mask", "--diameter", "40", "--focal-length", "400", "-o", "@/m.pdf"},
+     2,
      "the diameter must be 50 to 1000 mm"},
-    {"MaskFocalLengthTheScreenRefuses", {"mask", "--diameter", "200", "--focal-length", "150", "-o", "@/m.pdf"}, 2,
+    {"MaskFocalLengthTheScreenRefuses",
+     {"mask", "--diameter", "200", "--focal-length", "150", "-o", "@/m.pdf"},
+     2,
      "the focal length of this mirror must be 200 to 20000 mm"},
-    {"MaskElevenZones", {"mask", "--diameter", "200", "--focal-length", "1200", "--zones", "11", "-o", "@/m.pdf"},
-     2, "the number of zones must be 2 to 10"},
+    {"MaskElevenZones",
+     {"mask", "--diameter", "200", "--focal-length", "1200", "--zones", "11", "-o", "@/m.pdf"},
+     2,
+     "the number of zones must be 2 to 10"},
     {"MaskRadiiAgainstZones",
      {"mask", "--diameter", "200", "--focal-length", "1200", "--zones", "3", "--radii", "40,65,85,100", "-o",
       "@/m.pdf"},
-     2, "--radii gives 4 zones, --zones 3"},
+     2,
+     "--radii gives 4 zones, --zones 3"},
     {"MaskRadiiSteppingBack",
-     {"mask", "--diameter", "200", "--focal-length", "1200", "--radii", "40,85,65,100", "-o", "@/m.pdf"}, 2,
+     {"mask", "--diameter", "200", "--focal-length", "1200", "--radii", "40,85,65,100", "-o", "@/m.pdf"},
+     2,
      "the radii must grow"},
     {"MaskOfAnotherKind", {"mask", "@/good.foucault", "-o", "@/mask.png"}, 2, ".pdf or .svg"},
-    {"MaskTooLargeForA3", {"mask", "--diameter", "300", "--focal-length", "1800", "--paper", "a3", "-o", "@/m.pdf"},
-     2, "does not fit on A3"},
+    {"MaskTooLargeForA3",
+     {"mask", "--diameter", "300", "--focal-length", "1800", "--paper", "a3", "-o", "@/m.pdf"},
+     2,
+     "does not fit on A3"},
     {"MaskPaperUnknown", {"mask", "@/good.foucault", "--paper", "letter", "-o", "@/m.pdf"}, 2, "--paper"},
-    {"MaskAfterReportOptions", {"--history", "mask", "@/good.foucault", "-o", "@/m.pdf"}, 2,
+    {"MaskAfterReportOptions",
+     {"--history", "mask", "@/good.foucault", "-o", "@/m.pdf"},
+     2,
      "--history is not one of them"},
     {"MaskAfterTheLog", {"@/good.foucault", "mask", "-o", "@/m.pdf"}, 2, "the mask's LOG goes after the word mask"},
     {"MaskOfAMissingLog", {"mask", "@/none.foucault", "-o", "@/m.pdf"}, 1, "none.foucault: cannot be read"},
@@ -662,8 +689,9 @@ TEST_P(BadLogRefused, WithTheReadersLine) {
   testing::WriteFile(log, GetParam().text);
   const LogReading reading = ReadLog(GetParam().text, log);
   ASSERT_FALSE(reading.ok());
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{log}, {"--history", "--format", "csv", log}, {"mask", log, "-o", folder.Path("m.pdf")}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{log},
+                                               {"--history", "--format", "csv", log},
+                                               {"mask", log, "-o", folder.Path("m.pdf")}}) {
     const testing::CommandResult r = Report(args, folder);
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.out, "");
@@ -678,18 +706,19 @@ std::string GoodThenCut() {
   return good.substr(0, good.rfind("version"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Logs, BadLogRefused,
-    ::testing::Values(BadLog{"NotToml", "this is not a log\n"},
-                      BadLog{"MissingKey", "[[test]]\ntime = 2026-12-31T10:15:00Z\ndiameter = 200.0\n"
-                                           "version = \"1.0.0\"\n"},
-                      BadLog{"DiameterTheScreenRefuses", [] {
-                               TestInput t = WorkedExample();
-                               t.D = 30;
-                               return LogOf({RecordOf(t)});
-                             }()},
-                      BadLog{"LastRecordCutOff", GoodThenCut()}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Logs, BadLogRefused,
+                         ::testing::Values(BadLog{"NotToml", "this is not a log\n"},
+                                           BadLog{"MissingKey",
+                                                  "[[test]]\ntime = 2026-12-31T10:15:00Z\ndiameter = 200.0\n"
+                                                  "version = \"1.0.0\"\n"},
+                                           BadLog{"DiameterTheScreenRefuses",
+                                                  [] {
+                                                    TestInput t = WorkedExample();
+                                                    t.D = 30;
+                                                    return LogOf({RecordOf(t)});
+                                                  }()},
+                                           BadLog{"LastRecordCutOff", GoodThenCut()}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReportCommand, HelpTellsEveryOptionAndTheMask) {
   TempFolder folder;
@@ -750,7 +779,8 @@ TEST(ScreensOfTests, AreTheReplayToolsPictures) {
     const std::string part = folder.Path("first-" + std::to_string(n) + ".foucault");
     testing::WriteFile(part, LogOf(std::vector<LogRecord>(records.begin(), records.begin() + static_cast<long>(n))));
     const std::string out = folder.Path("replay-" + std::to_string(n));
-    const testing::CommandResult replay = testing::RunCommand({FOUCAULT_REPLAY_BIN, "--log", part, script, out}, folder.Dir());
+    const testing::CommandResult replay =
+        testing::RunCommand({FOUCAULT_REPLAY_BIN, "--log", part, script, out}, folder.Dir());
     ASSERT_EQ(replay.code, 3) << replay.err;  // the script ends at the scale prompt
     for (const char* screen : {"results", "graph"}) {
       const testing::Raster mine = testing::ReadPng(dir + "/test-" + std::to_string(n) + "-" + screen + ".png");
@@ -819,8 +849,8 @@ TEST(PlotOfTests, DrawsTheLastEightTestsAndTheAverage) {
   const std::string words = testing::ReadFile(folder.Path("chart.txt"));
   EXPECT_NE(words.find("200 mm f/6 paraboloid"), std::string::npos);
   for (int day = 1; day <= 10; ++day) {
-    const std::string label = "test " + std::to_string(day) + ", 2026-11-" + (day < 10 ? "0" : "") +
-                              std::to_string(day) + " 20:30";
+    const std::string label =
+        "test " + std::to_string(day) + ", 2026-11-" + (day < 10 ? "0" : "") + std::to_string(day) + " 20:30";
     EXPECT_EQ(words.find(label) != std::string::npos, day >= 3) << label;
   }
   EXPECT_NE(words.find("mean of tests 8-10"), std::string::npos);
@@ -875,13 +905,17 @@ TEST(MaskOfAMirror, AgreesWithTheProgramsSuggestion) {
   // are one drawing.
   const int below_title = static_cast<int>(45 / 25.4 * 40);
   auto drawing = [&](const testing::Raster& page) {
-    return std::vector<std::uint8_t>(page.rgb.begin() + static_cast<long>(below_title) * page.width * 3, page.rgb.end());
+    return std::vector<std::uint8_t>(page.rgb.begin() + static_cast<long>(below_title) * page.width * 3,
+                                     page.rgb.end());
   };
   for (std::size_t i = 1; i < pages.size(); ++i)
     EXPECT_TRUE(drawing(pages[i]) == drawing(pages[0])) << masks[i].pdf << " differs from " << masks[0].pdf;
   // Other radii are another drawing: the comparison sees the windows.
   const std::string other = folder.Path("other.pdf");
-  ASSERT_EQ(Report({"mask", "--diameter", "150", "--focal-length", "900", "--radii", "30,50,65,75", "-o", other}, folder).code, 0);
+  ASSERT_EQ(
+      Report({"mask", "--diameter", "150", "--focal-length", "900", "--radii", "30,50,65,75", "-o", other}, folder)
+          .code,
+      0);
   EXPECT_FALSE(drawing(testing::RenderPdf(other, 40).front()) == drawing(pages[0]));
 }
 

@@ -47,11 +47,9 @@ TEST_P(TestNumbers, SelectTheTests) {
 
 INSTANTIATE_TEST_SUITE_P(
     Selection, TestNumbers,
-    ::testing::Values(NumbersCase{"FirstAndLast", {1, -1}, 5, {1, 5}, ""},
-                      NumbersCase{"FromTheEnd", {-2}, 5, {4}, ""},
+    ::testing::Values(NumbersCase{"FirstAndLast", {1, -1}, 5, {1, 5}, ""}, NumbersCase{"FromTheEnd", {-2}, 5, {4}, ""},
                       NumbersCase{"InTheLogsOrderOnce", {3, -1, 1, 3, -3}, 5, {1, 3, 5}, ""},
-                      NumbersCase{"AllFromTheEnd", {-5}, 5, {1}, ""},
-                      NumbersCase{"Zero", {0}, 5, {}, "counted from 1"},
+                      NumbersCase{"AllFromTheEnd", {-5}, 5, {1}, ""}, NumbersCase{"Zero", {0}, 5, {}, "counted from 1"},
                       NumbersCase{"PastTheEnd", {6}, 5, {}, "--test 6: the log holds 5 tests"},
                       NumbersCase{"BeforeTheStart", {-6}, 5, {}, "--test -6: the log holds 5 tests"},
                       NumbersCase{"OneTest", {2}, 1, {}, "the log holds 1 test"},
@@ -85,23 +83,18 @@ TEST_P(AverageList, NamesTheTestsOrTheProblem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Selection, AverageList,
-    ::testing::Values(ListCase{"Range", {"4-6"}, 9, {4, 5, 6}, ""},
-                      ListCase{"RangeAndOne", {"3-5", "7"}, 9, {3, 4, 5, 7}, ""},
-                      ListCase{"InAnyOrder", {"7", "3-5"}, 9, {3, 4, 5, 7}, ""},
-                      ListCase{"TwoSingles", {"1", "9"}, 9, {1, 9}, ""},
-                      ListCase{"Blanks", {" 2 - 3 "}, 9, {2, 3}, ""},
-                      ListCase{"OneTest", {"4"}, 9, {}, "at least two tests"},
-                      ListCase{"OneTestRange", {"4-4"}, 9, {}, "at least two tests"},
-                      ListCase{"Backwards", {"6-4"}, 9, {}, "the range 6-4 runs backwards"},
-                      ListCase{"Twice", {"3-5", "4"}, 9, {}, "test 4 is listed twice"},
-                      ListCase{"PastTheLog", {"8-10"}, 9, {}, "the log holds 9 tests"},
-                      ListCase{"FromZero", {"0-2"}, 9, {}, "counted from 1"},
-                      ListCase{"Negative", {"-3"}, 9, {}, "\"-3\" is not"},
-                      ListCase{"OpenRange", {"3-"}, 9, {}, "\"3-\" is not"},
-                      ListCase{"ThreeEnds", {"3-5-7"}, 9, {}, "\"3-5-7\" is not"},
-                      ListCase{"Word", {"all"}, 9, {}, "\"all\" is not"},
-                      ListCase{"Empty", {""}, 9, {}, "\"\" is not"},
-                      ListCase{"TooLarge", {"1-99999999999"}, 9, {}, "is not"}),
+    ::testing::Values(
+        ListCase{"Range", {"4-6"}, 9, {4, 5, 6}, ""}, ListCase{"RangeAndOne", {"3-5", "7"}, 9, {3, 4, 5, 7}, ""},
+        ListCase{"InAnyOrder", {"7", "3-5"}, 9, {3, 4, 5, 7}, ""}, ListCase{"TwoSingles", {"1", "9"}, 9, {1, 9}, ""},
+        ListCase{"Blanks", {" 2 - 3 "}, 9, {2, 3}, ""}, ListCase{"OneTest", {"4"}, 9, {}, "at least two tests"},
+        ListCase{"OneTestRange", {"4-4"}, 9, {}, "at least two tests"},
+        ListCase{"Backwards", {"6-4"}, 9, {}, "the range 6-4 runs backwards"},
+        ListCase{"Twice", {"3-5", "4"}, 9, {}, "test 4 is listed twice"},
+        ListCase{"PastTheLog", {"8-10"}, 9, {}, "the log holds 9 tests"},
+        ListCase{"FromZero", {"0-2"}, 9, {}, "counted from 1"}, ListCase{"Negative", {"-3"}, 9, {}, "\"-3\" is not"},
+        ListCase{"OpenRange", {"3-"}, 9, {}, "\"3-\" is not"},
+        ListCase{"ThreeEnds", {"3-5-7"}, 9, {}, "\"3-5-7\" is not"}, ListCase{"Word", {"all"}, 9, {}, "\"all\" is not"},
+        ListCase{"Empty", {""}, 9, {}, "\"\" is not"}, ListCase{"TooLarge", {"1-99999999999"}, 9, {}, "is not"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AverageList, WrittenBackAsRanges) {
@@ -115,9 +108,9 @@ TEST(AverageList, WrittenBackAsRanges) {
 
 TEST(FigureText, FourSignificantDigits) {
   const std::pair<std::optional<double>, const char*> cases[] = {
-      {0.0329616, "0.03296"}, {103.44, "103.4"},     {5600, "5600"},     {12346, "1.235e+04"},
-      {1, "1.000"},           {-1.0344, "-1.034"},   {0, "0"},           {-0.0, "0"},
-      {1e-17, "1.000e-17"},   {std::nullopt, "-"},   {std::nan(""), "-"}};
+      {0.0329616, "0.03296"}, {103.44, "103.4"},   {5600, "5600"},     {12346, "1.235e+04"},
+      {1, "1.000"},           {-1.0344, "-1.034"}, {0, "0"},           {-0.0, "0"},
+      {1e-17, "1.000e-17"},   {std::nullopt, "-"}, {std::nan(""), "-"}};
   for (const auto& [value, text] : cases) EXPECT_EQ(FourDigits(value), text) << (value ? *value : -1);
 }
 
@@ -138,7 +131,9 @@ TEST(FigureText, ShortestFormsReadBack) {
 
 TEST(FigureText, NotesStayOnTheirLine) {
   EXPECT_EQ(OneLine("20' W\nnext\tD/3\x1b[2J"), "20' W next D/3 [2J");
-  EXPECT_EQ(OneLine("λ/4 \xc2\x9b" "31m"), "λ/4  31m");  // the C1 CSI, two bytes
+  EXPECT_EQ(OneLine("λ/4 \xc2\x9b"
+                    "31m"),
+            "λ/4  31m");  // the C1 CSI, two bytes
   EXPECT_EQ(OneLine("Å and µ"), "Å and µ");
 }
 
@@ -231,8 +226,7 @@ TEST(PlotOfReport, DrawsTheTestsAndTheAverageWithItsBars) {
   EXPECT_EQ(plot.plot.series[0].label, "test 2, 2026-11-02 20:30");
   EXPECT_EQ(plot.plot.series[1].label, "test 4, 2026-11-04 20:30");
   EXPECT_EQ(plot.plot.series[2].label, "mean of tests 1-3");
-  const TestFigures* figures[] = {&report.tests[0].figures, &report.tests[1].figures,
-                                  &report.average->figures.test};
+  const TestFigures* figures[] = {&report.tests[0].figures, &report.tests[1].figures, &report.average->figures.test};
   for (std::size_t k = 0; k < 3; ++k) {
     const ProfileSeries& s = plot.plot.series[k];
     const AfterFocus& a = *figures[k]->after_focus;

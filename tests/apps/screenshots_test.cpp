@@ -125,7 +125,8 @@ TEST_F(GuideScreenshots, ReadmeShowsEveryPictureAndNoOther) {
   std::set<std::string> made;
   for (const SessionRun& run : *runs_)
     for (const Snapshot& snap : run.snaps) made.insert(snap.name);
-  for (const std::string& name : shown) EXPECT_TRUE(made.count(name)) << "the README shows " << name << ".png, which no session makes";
+  for (const std::string& name : shown)
+    EXPECT_TRUE(made.count(name)) << "the README shows " << name << ".png, which no session makes";
   for (const std::string& name : made) EXPECT_TRUE(shown.count(name)) << "the README does not show " << name << ".png";
 }
 

@@ -19,8 +19,9 @@ using foucault::testing::TempFolder;
 // A headless backend over a parsed script, keeping its log and snapshots.
 struct Harness {
   explicit Harness(const std::string& script, std::uint64_t step_limit = 0)
-      : backend(Items(script), [this](const std::string& l) { log.push_back(l); },
-                [this](const Snapshot& s) { snaps.push_back(s); }) {
+      : backend(
+            Items(script), [this](const std::string& l) { log.push_back(l); },
+            [this](const Snapshot& s) { snaps.push_back(s); }) {
     backend.SetStepLimit(step_limit);
   }
   static std::vector<ScriptItem> Items(const std::string& script) {
@@ -193,13 +194,15 @@ TEST(Snapshot, GraphicsModeIs640By480With30Rows) {
 
 TEST(Snapshot, RowsAreEightyCharactersOfUtf8) {
   ScreenState screen;
-  screen.Cell(1, 1) = 0x8F;   // Å
-  screen.Cell(1, 2) = 0xE0;   // α
-  screen.Cell(1, 3) = 0xDB;   // █
+  screen.Cell(1, 1) = 0x8F;  // Å
+  screen.Cell(1, 2) = 0xE0;  // α
+  screen.Cell(1, 3) = 0xDB;  // █
   screen.Cell(1, 4) = 'A';
   screen.Cell(1, 80) = 0x01;  // ☺
   const Snapshot s = TakeSnapshot(screen, "u");
-  EXPECT_EQ(s.rows[0].substr(0, 9), "\xC3\x85\xCE\xB1\xE2\x96\x88" "A ");
+  EXPECT_EQ(s.rows[0].substr(0, 9),
+            "\xC3\x85\xCE\xB1\xE2\x96\x88"
+            "A ");
   EXPECT_EQ(CodePoints(s.rows[0]), 80u);
   EXPECT_EQ(s.rows[0].substr(s.rows[0].size() - 3), "\xE2\x98\xBA");
 }
@@ -218,8 +221,8 @@ struct LevelCase {
 };
 
 TEST(Snapshot, LevelsScaleToRoundedBytes) {
-  const std::vector<LevelCase> cases = {{0, 0},     {1, 4},     {21, 85},   {31, 125}, {32, 130},
-                                        {42, 170},  {62, 251},  {63, 255},  {64, 255}, {255, 255}};
+  const std::vector<LevelCase> cases = {{0, 0},    {1, 4},    {21, 85},  {31, 125}, {32, 130},
+                                        {42, 170}, {62, 251}, {63, 255}, {64, 255}, {255, 255}};
   for (const auto& c : cases) EXPECT_EQ(LevelToByte(c.level), c.byte) << "level " << c.level;
 }
 

@@ -32,41 +32,36 @@ TEST_P(ScriptKey, GivesOneKey) {
 
 KeyText Sp(std::uint8_t scan) { return keys::Special(scan); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tokens, ScriptKey,
-    ::testing::Values(KeyCase{"Enter", "{Enter}", "\r"}, KeyCase{"Esc", "{Esc}", "\x1b"},
-                      KeyCase{"Backspace", "{Backspace}", "\b"}, KeyCase{"Tab", "{Tab}", "\t"},
-                      KeyCase{"Up", "{Up}", Sp(72)}, KeyCase{"Down", "{Down}", Sp(80)},
-                      KeyCase{"Left", "{Left}", Sp(75)}, KeyCase{"Right", "{Right}", Sp(77)},
-                      KeyCase{"Home", "{Home}", Sp(71)}, KeyCase{"End", "{End}", Sp(79)},
-                      KeyCase{"PgUp", "{PgUp}", Sp(73)}, KeyCase{"PgDn", "{PgDn}", Sp(81)},
-                      KeyCase{"Ins", "{Ins}", Sp(82)}, KeyCase{"Del", "{Del}", Sp(83)},
-                      KeyCase{"F1", "{F1}", Sp(59)}, KeyCase{"F2", "{F2}", Sp(60)},
-                      KeyCase{"F3", "{F3}", Sp(61)}, KeyCase{"F4", "{F4}", Sp(62)},
-                      KeyCase{"F5", "{F5}", Sp(63)}, KeyCase{"F6", "{F6}", Sp(64)},
-                      KeyCase{"F7", "{F7}", Sp(65)}, KeyCase{"F8", "{F8}", Sp(66)},
-                      KeyCase{"F9", "{F9}", Sp(67)}, KeyCase{"F10", "{F10}", Sp(68)},
-                      KeyCase{"F11", "{F11}", Sp(133)}, KeyCase{"F12", "{F12}", Sp(134)}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Tokens, ScriptKey,
+                         ::testing::Values(KeyCase{"Enter", "{Enter}", "\r"}, KeyCase{"Esc", "{Esc}", "\x1b"},
+                                           KeyCase{"Backspace", "{Backspace}", "\b"}, KeyCase{"Tab", "{Tab}", "\t"},
+                                           KeyCase{"Up", "{Up}", Sp(72)}, KeyCase{"Down", "{Down}", Sp(80)},
+                                           KeyCase{"Left", "{Left}", Sp(75)}, KeyCase{"Right", "{Right}", Sp(77)},
+                                           KeyCase{"Home", "{Home}", Sp(71)}, KeyCase{"End", "{End}", Sp(79)},
+                                           KeyCase{"PgUp", "{PgUp}", Sp(73)}, KeyCase{"PgDn", "{PgDn}", Sp(81)},
+                                           KeyCase{"Ins", "{Ins}", Sp(82)}, KeyCase{"Del", "{Del}", Sp(83)},
+                                           KeyCase{"F1", "{F1}", Sp(59)}, KeyCase{"F2", "{F2}", Sp(60)},
+                                           KeyCase{"F3", "{F3}", Sp(61)}, KeyCase{"F4", "{F4}", Sp(62)},
+                                           KeyCase{"F5", "{F5}", Sp(63)}, KeyCase{"F6", "{F6}", Sp(64)},
+                                           KeyCase{"F7", "{F7}", Sp(65)}, KeyCase{"F8", "{F8}", Sp(66)},
+                                           KeyCase{"F9", "{F9}", Sp(67)}, KeyCase{"F10", "{F10}", Sp(68)},
+                                           KeyCase{"F11", "{F11}", Sp(133)}, KeyCase{"F12", "{F12}", Sp(134)}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Token names are read without regard to case.
-INSTANTIATE_TEST_SUITE_P(
-    AnyCase, ScriptKey,
-    ::testing::Values(KeyCase{"enter", "{enter}", "\r"}, KeyCase{"ESC", "{ESC}", "\x1b"},
-                      KeyCase{"pgup", "{pgup}", Sp(73)}, KeyCase{"f5", "{f5}", Sp(63)},
-                      KeyCase{"bAcKsPaCe", "{bAcKsPaCe}", "\b"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(AnyCase, ScriptKey,
+                         ::testing::Values(KeyCase{"enter", "{enter}", "\r"}, KeyCase{"ESC", "{ESC}", "\x1b"},
+                                           KeyCase{"pgup", "{pgup}", Sp(73)}, KeyCase{"f5", "{f5}", Sp(63)},
+                                           KeyCase{"bAcKsPaCe", "{bAcKsPaCe}", "\b"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Characters, ScriptKey,
     ::testing::Values(KeyCase{"Digit", "7", "7"}, KeyCase{"Letter", "x", "x"}, KeyCase{"Blank", " ", " "},
                       KeyCase{"DoubledBraceIsABrace", "{{", "{"}, KeyCase{"ClosingBraceAlone", "}", "}"},
-                      KeyCase{"RingAIsCodePage8F", "\xC3\x85", "\x8F"},
-                      KeyCase{"EAcuteIs82", "\xC3\xA9", "\x82"},
-                      KeyCase{"OneHalfIsAB", "\xC2\xBD", "\xAB"},
-                      KeyCase{"BlockIsDB", "\xE2\x96\x88", "\xDB"},
-                      KeyCase{"SmileyIs01", "\xE2\x98\xBA", "\x01"},
-                      KeyCase{"LiteralTabIsTheTabKey", "\t", "\t"}),
+                      KeyCase{"RingAIsCodePage8F", "\xC3\x85", "\x8F"}, KeyCase{"EAcuteIs82", "\xC3\xA9", "\x82"},
+                      KeyCase{"OneHalfIsAB", "\xC2\xBD", "\xAB"}, KeyCase{"BlockIsDB", "\xE2\x96\x88", "\xDB"},
+                      KeyCase{"SmileyIs01", "\xE2\x98\xBA", "\x01"}, KeyCase{"LiteralTabIsTheTabKey", "\t", "\t"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReplayScript, LineBreaksAreIgnoredAndOrderIsKept) {
@@ -107,27 +102,25 @@ TEST_P(ScriptError, IsRefusedWithAOneLineReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScriptError,
-    ::testing::Values(ErrorCase{"UnknownToken", "12{Foo}", "unknown token {Foo}"},
-                      ErrorCase{"UnknownTokenListsTheTokens", "{Bogus}",
-                                "unknown token {Bogus}: the tokens are {Enter} {Esc}"},
-                      ErrorCase{"NoF13", "{F13}", "unknown token {F13}"},
-                      ErrorCase{"EmptyBraces", "{}", "unknown token {}"},
-                      ErrorCase{"UnclosedAtEnd", "12{Enter", "unclosed"},
-                      ErrorCase{"UnclosedBeforeLineBreak", "{Ent\ner}", "unclosed"},
-                      ErrorCase{"UnclosedBeforeBrace", "{Enter{Esc}", "unclosed"},
-                      ErrorCase{"SnapNameWithSlash", "{snap a/b}", "bad snapshot name \"a/b\""},
-                      ErrorCase{"SnapNameDotDot", "{snap ..}", "bad snapshot name \"..\""},
-                      ErrorCase{"SnapNameEmpty", "{snap }", "bad snapshot name \"\""},
-                      ErrorCase{"SnapWithoutName", "{snap}", "bad snapshot name"},
-                      ErrorCase{"SnapNameWithBlank", "{snap x y}", "bad snapshot name \"x y\""},
-                      ErrorCase{"SnapNameWithBackslash", "{snap a\\b}", "bad snapshot name"},
-                      ErrorCase{"SnapNameWithControl", "{snap a\tb}", "bad snapshot name \"a\\x09b\""},
-                      ErrorCase{"SnapNameTooLong", "{snap " + std::string(241, 'n') + "}", "bad snapshot name"},
-                      ErrorCase{"InvalidUtf8", "ab\xFF", "not valid UTF-8"},
-                      ErrorCase{"TruncatedUtf8", "\xC3", "not valid UTF-8"},
-                      ErrorCase{"OverlongUtf8", "\xC0\xAF", "not valid UTF-8"},
-                      ErrorCase{"NotInTheCodePage", "\xE2\x82\xAC", "not a key of the PC's code page"},
-                      ErrorCase{"NulCharacter", std::string("a\0b", 3), "not a key"}),
+    ::testing::Values(
+        ErrorCase{"UnknownToken", "12{Foo}", "unknown token {Foo}"},
+        ErrorCase{"UnknownTokenListsTheTokens", "{Bogus}", "unknown token {Bogus}: the tokens are {Enter} {Esc}"},
+        ErrorCase{"NoF13", "{F13}", "unknown token {F13}"}, ErrorCase{"EmptyBraces", "{}", "unknown token {}"},
+        ErrorCase{"UnclosedAtEnd", "12{Enter", "unclosed"},
+        ErrorCase{"UnclosedBeforeLineBreak", "{Ent\ner}", "unclosed"},
+        ErrorCase{"UnclosedBeforeBrace", "{Enter{Esc}", "unclosed"},
+        ErrorCase{"SnapNameWithSlash", "{snap a/b}", "bad snapshot name \"a/b\""},
+        ErrorCase{"SnapNameDotDot", "{snap ..}", "bad snapshot name \"..\""},
+        ErrorCase{"SnapNameEmpty", "{snap }", "bad snapshot name \"\""},
+        ErrorCase{"SnapWithoutName", "{snap}", "bad snapshot name"},
+        ErrorCase{"SnapNameWithBlank", "{snap x y}", "bad snapshot name \"x y\""},
+        ErrorCase{"SnapNameWithBackslash", "{snap a\\b}", "bad snapshot name"},
+        ErrorCase{"SnapNameWithControl", "{snap a\tb}", "bad snapshot name \"a\\x09b\""},
+        ErrorCase{"SnapNameTooLong", "{snap " + std::string(241, 'n') + "}", "bad snapshot name"},
+        ErrorCase{"InvalidUtf8", "ab\xFF", "not valid UTF-8"}, ErrorCase{"TruncatedUtf8", "\xC3", "not valid UTF-8"},
+        ErrorCase{"OverlongUtf8", "\xC0\xAF", "not valid UTF-8"},
+        ErrorCase{"NotInTheCodePage", "\xE2\x82\xAC", "not a key of the PC's code page"},
+        ErrorCase{"NulCharacter", std::string("a\0b", 3), "not a key"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReplayScript, ReasonNamesTheLineAndColumn) {

@@ -23,14 +23,12 @@ TEST_P(InitialScale, IsTheLargestWholeFactorThatFitsTheDesktop) {
   EXPECT_EQ(InitialWindowScale(GetParam().usable_w, GetParam().usable_h), GetParam().scale);
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, InitialScale,
-                         ::testing::Values(ScaleCase{"FullHd", 1920, 1080, 2},
-                                           ScaleCase{"ThreeTimesFitsExactly", 1920, 1440, 3},
-                                           ScaleCase{"OneRowShortOfThreeTimes", 1920, 1439, 2},
-                                           ScaleCase{"NeverAboveThree", 3840, 2160, 3},
-                                           ScaleCase{"OneColumnShortOfTwice", 1279, 960, 1},
-                                           ScaleCase{"NeverBelowOne", 100, 100, 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Window, InitialScale,
+    ::testing::Values(ScaleCase{"FullHd", 1920, 1080, 2}, ScaleCase{"ThreeTimesFitsExactly", 1920, 1440, 3},
+                      ScaleCase{"OneRowShortOfThreeTimes", 1920, 1439, 2}, ScaleCase{"NeverAboveThree", 3840, 2160, 3},
+                      ScaleCase{"OneColumnShortOfTwice", 1279, 960, 1}, ScaleCase{"NeverBelowOne", 100, 100, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct LayoutCase {
   const char* name;
@@ -86,23 +84,22 @@ TEST_P(WindowLayout, SpansOfSingleSourcePixelsTileThePicture) {
   EXPECT_EQ(next, l.dest_w);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Window, WindowLayout,
-    ::testing::Values(LayoutCase{"GraphicsAtOne", 640, 480, 480, 0, 0, 640, 480},
-                      LayoutCase{"TextInAGraphicsWindow", 640, 480, 400, 0, 40, 640, 400},
-                      LayoutCase{"GraphicsAtTwo", 1280, 960, 480, 0, 0, 1280, 960},
-                      LayoutCase{"TextAtTwoOnFullHd", 1920, 1080, 400, 320, 140, 1280, 800},
-                      LayoutCase{"LetterboxedAtOne", 1000, 700, 480, 180, 110, 640, 480},
-                      LayoutCase{"JustShortOfTwice", 1279, 959, 480, 319, 239, 640, 480},
-                      LayoutCase{"ShrunkToHalf", 320, 240, 480, 0, 0, 320, 240},
-                      LayoutCase{"ShrunkTooWide", 400, 240, 480, 40, 0, 320, 240},
-                      LayoutCase{"ShrunkTooTall", 320, 400, 480, 0, 80, 320, 240},
-                      LayoutCase{"OneColumnNarrow", 639, 480, 480, 0, 0, 639, 479},
-                      LayoutCase{"TextShrunk", 160, 120, 400, 0, 10, 160, 100},
-                      LayoutCase{"OnePixel", 1, 1, 480, 0, 0, 1, 1},
-                      LayoutCase{"NoWidth", 0, 480, 480, 0, 0, 0, 0},
-                      LayoutCase{"NoHeight", 640, 0, 400, 0, 0, 0, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Window, WindowLayout,
+                         ::testing::Values(LayoutCase{"GraphicsAtOne", 640, 480, 480, 0, 0, 640, 480},
+                                           LayoutCase{"TextInAGraphicsWindow", 640, 480, 400, 0, 40, 640, 400},
+                                           LayoutCase{"GraphicsAtTwo", 1280, 960, 480, 0, 0, 1280, 960},
+                                           LayoutCase{"TextAtTwoOnFullHd", 1920, 1080, 400, 320, 140, 1280, 800},
+                                           LayoutCase{"LetterboxedAtOne", 1000, 700, 480, 180, 110, 640, 480},
+                                           LayoutCase{"JustShortOfTwice", 1279, 959, 480, 319, 239, 640, 480},
+                                           LayoutCase{"ShrunkToHalf", 320, 240, 480, 0, 0, 320, 240},
+                                           LayoutCase{"ShrunkTooWide", 400, 240, 480, 40, 0, 320, 240},
+                                           LayoutCase{"ShrunkTooTall", 320, 400, 480, 0, 80, 320, 240},
+                                           LayoutCase{"OneColumnNarrow", 639, 480, 480, 0, 0, 639, 479},
+                                           LayoutCase{"TextShrunk", 160, 120, 400, 0, 10, 160, 100},
+                                           LayoutCase{"OnePixel", 1, 1, 480, 0, 0, 1, 1},
+                                           LayoutCase{"NoWidth", 0, 480, 480, 0, 0, 0, 0},
+                                           LayoutCase{"NoHeight", 640, 0, 400, 0, 0, 0, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct SpanCase {
   const char* name;
@@ -121,16 +118,15 @@ TEST_P(PictureSpans, AreThePicturePixelsShowingTheSourceSpan) {
   EXPECT_EQ(span.last, c.last);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Window, PictureSpans,
-    ::testing::Values(SpanCase{"DoubledMiddle", {0, 0, 1, 1, 2, 2, 3, 3}, 1, 3, 2, 6},
-                      SpanCase{"DoubledAll", {0, 0, 1, 1, 2, 2, 3, 3}, 0, 4, 0, 8},
-                      SpanCase{"DoubledLast", {0, 0, 1, 1, 2, 2, 3, 3}, 3, 4, 6, 8},
-                      SpanCase{"NoSourcePixels", {0, 0, 1, 1, 2, 2}, 2, 2, 4, 4},
-                      SpanCase{"HalvedLeftOut", {0, 2, 4, 6}, 1, 2, 1, 1},
-                      SpanCase{"HalvedAcrossOne", {0, 2, 4, 6}, 1, 3, 1, 2},
-                      SpanCase{"HalvedBeyondTheEnd", {0, 2, 4, 6}, 5, 8, 3, 4}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Window, PictureSpans,
+                         ::testing::Values(SpanCase{"DoubledMiddle", {0, 0, 1, 1, 2, 2, 3, 3}, 1, 3, 2, 6},
+                                           SpanCase{"DoubledAll", {0, 0, 1, 1, 2, 2, 3, 3}, 0, 4, 0, 8},
+                                           SpanCase{"DoubledLast", {0, 0, 1, 1, 2, 2, 3, 3}, 3, 4, 6, 8},
+                                           SpanCase{"NoSourcePixels", {0, 0, 1, 1, 2, 2}, 2, 2, 4, 4},
+                                           SpanCase{"HalvedLeftOut", {0, 2, 4, 6}, 1, 2, 1, 1},
+                                           SpanCase{"HalvedAcrossOne", {0, 2, 4, 6}, 1, 3, 1, 2},
+                                           SpanCase{"HalvedBeyondTheEnd", {0, 2, 4, 6}, 5, 8, 3, 4}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct Change {
   int x, y;

@@ -68,8 +68,9 @@ TEST_F(LogFileTest, AFileThatCannotBeWrittenIsRefusedAtOnce) {
   if (geteuid() != 0) {
     WriteFile(Path("read-only.foucault"), "");
     fs::permissions(Path("read-only.foucault"), fs::perms::owner_read);
-    cases.push_back({Path("read-only.foucault"),
-                     Path("read-only.foucault") + ": cannot be opened or created for writing: " + std::strerror(EACCES)});
+    cases.push_back(
+        {Path("read-only.foucault"),
+         Path("read-only.foucault") + ": cannot be opened or created for writing: " + std::strerror(EACCES)});
   }
   for (const Case& c : cases) {
     const LogOpening opening = OpenLog(c.path);
@@ -176,7 +177,8 @@ TEST_F(LogFileTest, AShortWriteIsUndone) {
     close(pipe_ends[1]);
     std::string report;
     char buffer[512];
-    for (ssize_t n; (n = read(pipe_ends[0], buffer, sizeof buffer)) > 0;) report.append(buffer, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = read(pipe_ends[0], buffer, sizeof buffer)) > 0;)
+      report.append(buffer, static_cast<std::size_t>(n));
     close(pipe_ends[0]);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);

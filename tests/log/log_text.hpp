@@ -15,9 +15,15 @@ namespace foucault::testing {
 // user could have typed: D = 200, F = 1200, a paraboloid, four zones.
 inline const std::vector<std::pair<std::string, std::string>>& GoodRecordLines() {
   static const std::vector<std::pair<std::string, std::string>> lines = {
-      {"time", "2026-12-31T10:15:00Z"},  {"diameter", "200.0"},  {"focal_length", "1200.0"},
-      {"conic", "-1.0"},                 {"zones", "4"},         {"radii", "[40.0, 65.0, 85.0, 100.0]"},
-      {"readings", "[0.0, 0.9, 1.95, 3.1]"}, {"scale", "1.0"}, {"version", "\"1.0.0\""},
+      {"time", "2026-12-31T10:15:00Z"},
+      {"diameter", "200.0"},
+      {"focal_length", "1200.0"},
+      {"conic", "-1.0"},
+      {"zones", "4"},
+      {"radii", "[40.0, 65.0, 85.0, 100.0]"},
+      {"readings", "[0.0, 0.9, 1.95, 3.1]"},
+      {"scale", "1.0"},
+      {"version", "\"1.0.0\""},
   };
   return lines;
 }

@@ -68,8 +68,7 @@ TEST(ReadLog, RefusesEveryBadFileWithOneLine) {
       // Letters outside a string, as a user may type a unit after a value.
       {"LetterAfterAValue", TestText({{"diameter", "200 µm"}}) + "\n" + good, "mirror.foucault:3: not TOML: {toml}"},
       {"GreekLetterAlone", "β = -1\n", "mirror.foucault:1: not TOML: {toml}"},
-      {"OtherToml", "[server]\nport = 80\n",
-       "mirror.foucault:1: there is no [[test]] table: this is not a test log"},
+      {"OtherToml", "[server]\nport = 80\n", "mirror.foucault:1: there is no [[test]] table: this is not a test log"},
       {"TestNotATable", "test = 5\n", "mirror.foucault:1: test is not a list of [[test]] tables"},
       {"TestOneTable", "[test]\ndiameter = 200.0\n", "mirror.foucault:1: test is not a list of [[test]] tables"},
       {"TestEmptyList", "# none yet\ntest = []\n", "mirror.foucault:2: test is not a list of [[test]] tables"},
@@ -110,7 +109,8 @@ TEST(ReadLog, RefusesEveryBadFileWithOneLine) {
        "mirror.foucault:8: value 3 of readings is beyond the range of singles (3.4028235e+38)"},
       {"BeyondDoubles", TestText({{"conic", "1e400"}}) + "\n" + good, "mirror.foucault:5: not TOML: {toml}"},
 
-      {"DiameterBelow50", TestText({{"diameter", "49.9"}}), "mirror.foucault:3: diameter 49.9 is outside 50 to 1000 mm"},
+      {"DiameterBelow50", TestText({{"diameter", "49.9"}}),
+       "mirror.foucault:3: diameter 49.9 is outside 50 to 1000 mm"},
       {"DiameterAbove1000", TestText({{"diameter", "1000.1"}}),
        "mirror.foucault:3: diameter 1000.1 is outside 50 to 1000 mm"},
       {"DiameterZero", TestText({{"diameter", "0"}}), "mirror.foucault:3: diameter 0 is outside 50 to 1000 mm"},
@@ -166,8 +166,7 @@ TEST(ReadLog, RefusesEveryBadFileWithOneLine) {
       // The first fault in the file is the one named.
       {"FaultBeforeACutOffTest", TestText({{"diameter", "1200.0"}}) + "\n[[test]]\ntime = ",
        "mirror.foucault:3: diameter 1200 is outside 50 to 1000 mm"},
-      {"BrokenTableAfterTheTests", good + "\n[notes]\nfirst = \"rough",
-       "mirror.foucault:13: not TOML: {toml}"},
+      {"BrokenTableAfterTheTests", good + "\n[notes]\nfirst = \"rough", "mirror.foucault:13: not TOML: {toml}"},
   };
   for (const Case& c : cases) {
     std::string expected = c.message;
@@ -346,8 +345,7 @@ TEST(ComposeRecord, RefusesWhatTheReaderRefuses) {
       {"ScaleZero", with([](LogRecord& r) { r.scale = 0.0f; }), "scale is 0, which the screens take as an empty entry"},
       {"TimeNotInItsForm", with([](LogRecord& r) { r.time = "2026-12-31 10:15:00Z"; }),
        "the test does not read back as it was written"},
-      {"TimeWithMoreLines", with([](LogRecord& r) { r.time = "2026-12-31T10:15:00Z\nzones = 5"; }),
-       "not TOML: {toml}"},
+      {"TimeWithMoreLines", with([](LogRecord& r) { r.time = "2026-12-31T10:15:00Z\nzones = 5"; }), "not TOML: {toml}"},
   };
   for (const Case& c : cases) {
     std::string expected = c.error;

@@ -47,8 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
         DigitsCase{"WideWholePartTooWideUsesShortForm", "###.#", std::ldexp(1.0f, 90), "%1.23794E+27"},
         DigitsCase{"TieAtTheTenthDecimalRoundsUp", "#.#########", std::ldexp(1.0f, -10), "0.000976563"},
         // 2^-35 has 35 decimals, the last a 5: beyond the first 32 binary places.
-        DigitsCase{"TieAtTheThirtyFifthDecimalRoundsUp", "#.##################################",
-                   std::ldexp(1.0f, -35), "0.0000000000291038304567337036132813"},
+        DigitsCase{"TieAtTheThirtyFifthDecimalRoundsUp", "#.##################################", std::ldexp(1.0f, -35),
+                   "0.0000000000291038304567337036132813"},
         DigitsCase{"NegativeTieFarBehindThePointRoundsAway", "##.##################################",
                    -std::ldexp(1.0f, -35), "-0.0000000000291038304567337036132813"},
         DigitsCase{"SingleBelowHalfAtTheDecimalsIsZero", "#.##########", 1e-45f, "0.0000000000"},

@@ -45,8 +45,8 @@ TEST(Store, RoundsOnceAndOverflowsToInfinity) {
 // sums and roots over singles of every size and sign, ties included (1 plus
 // half a unit of 1 is a tie between 1 and the single above).
 TEST(Store, OneOperationOnSinglesIsTheSingleResult) {
-  std::vector<float> values = {1.0f, 1.0f + 0x1p-23f, 0x1p-24f, 3.0f, 0.1f, 1785.714f, 2.56f, 1200.0f,
-                               -7.3f, 1e-38f, 3e38f, 0x1.fffffep127f, 0x1p-149f};
+  std::vector<float> values = {1.0f,  1.0f + 0x1p-23f, 0x1p-24f, 3.0f, 0.1f, 1785.714f, 2.56f, 1200.0f, -7.3f, 1e-38f,
+                               3e38f, 0x1.fffffep127f, 0x1p-149f};
   std::uint32_t state = 12345;
   for (int i = 0; i < 2000; ++i) {
     state = state * 1664525u + 1013904223u;

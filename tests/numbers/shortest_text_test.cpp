@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <random>
 #include <cstring>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -60,8 +60,7 @@ std::vector<float> HardSingles() {
   for (std::uint32_t bits = 0; bits < 20000; ++bits) values.push_back(FromBits(bits));
   around(FLT_MAX);
   around(FLT_MIN);
-  for (float whole : {1e5f, 1234567.0f, 16777216.0f, 16777217.0f, 123456792.0f, 1e10f, 3e15f})
-    around(whole);
+  for (float whole : {1e5f, 1234567.0f, 16777216.0f, 16777217.0f, 123456792.0f, 1e10f, 3e15f}) around(whole);
   return values;
 }
 
@@ -115,9 +114,9 @@ INSTANTIATE_TEST_SUITE_P(Values, ShortestTextTable,
                          ::testing::Values(TextCase{200, "200"}, TextCase{1.95f, "1.95"}, TextCase{0.9f, "0.9"},
                                            TextCase{-1, "-1"}, TextCase{0, "0"}, TextCase{-0.0f, "-0"},
                                            TextCase{1e-5f, "1e-05"}, TextCase{1785.714f, "1785.714"},
-                                           TextCase{0.333333343f, "0.33333334"},
-                                           TextCase{16777216, "16777216"}, TextCase{1e10f, "1e+10"},
-                                           TextCase{FLT_MAX, "3.4028235e+38"}, TextCase{1e-45f, "1e-45"}));
+                                           TextCase{0.333333343f, "0.33333334"}, TextCase{16777216, "16777216"},
+                                           TextCase{1e10f, "1e+10"}, TextCase{FLT_MAX, "3.4028235e+38"},
+                                           TextCase{1e-45f, "1e-45"}));
 
 // Over singles of every kind: the line input reads the text back bit for
 // bit, and no text is longer than the shortest scientific form.

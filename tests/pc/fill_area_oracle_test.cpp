@@ -59,7 +59,8 @@ void DrawPicture(GraphicsSurface& gfx, Picture picture, unsigned seed) {
   auto colour = [&] { return rng() % 3 == 0 ? static_cast<int>(rng() % 16) : kBorder; };
   switch (picture) {
     case Picture::Scribbles:
-      for (int i = 0; i < 60; ++i) gfx.DrawLine(At(coord(-40, 680), coord(-40, 520)), At(coord(-40, 680), coord(-40, 520)), colour());
+      for (int i = 0; i < 60; ++i)
+        gfx.DrawLine(At(coord(-40, 680), coord(-40, 520)), At(coord(-40, 680), coord(-40, 520)), colour());
       for (int i = 0; i < 10; ++i) gfx.DrawCircle(At(coord(0, 639), coord(0, 479)), coord(3, 200), colour());
       break;
     case Picture::Rings:
@@ -71,8 +72,10 @@ void DrawPicture(GraphicsSurface& gfx, Picture picture, unsigned seed) {
       break;
     case Picture::Comb:
       // Teeth one pixel apart and diagonal steps: many short runs per row.
-      for (int x = 4; x < 636; x += 2) gfx.DrawLine(At(static_cast<float>(x), coord(0, 200)), At(static_cast<float>(x), coord(250, 479)), kBorder);
-      for (int i = 0; i < 20; ++i) gfx.DrawLine(At(coord(0, 639), coord(0, 479)), Step(coord(-80, 80), coord(-80, 80)), colour());
+      for (int x = 4; x < 636; x += 2)
+        gfx.DrawLine(At(static_cast<float>(x), coord(0, 200)), At(static_cast<float>(x), coord(250, 479)), kBorder);
+      for (int i = 0; i < 20; ++i)
+        gfx.DrawLine(At(coord(0, 639), coord(0, 479)), Step(coord(-80, 80), coord(-80, 80)), colour());
       break;
   }
 }
@@ -96,8 +99,10 @@ TEST_P(FillAgainstFlood, PaintsExactlyTheArea) {
     const std::string tile("\x55\xAA\x00\xFF\xFF\x00\x00\x00", 8);
     auto expected = [&](int px, int py) {
       switch (c.paint) {
-        case Paint::BorderColour: return kBorder;
-        case Paint::OtherColour: return 3;
+        case Paint::BorderColour:
+          return kBorder;
+        case Paint::OtherColour:
+          return 3;
         case Paint::TileWithBorderAndAreaColours:
           if (py % 2 == 1) return 1;
           return px % 2 == 0 ? 10 : kBorder;
@@ -116,8 +121,8 @@ TEST_P(FillAgainstFlood, PaintsExactlyTheArea) {
         const int want = in ? expected(px, py) : PixelAt(before, px, py);
         if (PixelAt(f.screen.state, px, py) != want) {
           ++wrong;
-          ADD_FAILURE() << "fill " << fill << " from (" << x << "," << y << "): pixel (" << px << "," << py
-                        << ") is " << PixelAt(f.screen.state, px, py) << ", not " << want;
+          ADD_FAILURE() << "fill " << fill << " from (" << x << "," << y << "): pixel (" << px << "," << py << ") is "
+                        << PixelAt(f.screen.state, px, py) << ", not " << want;
         }
       }
     }
@@ -129,7 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FillCase{"ScribblesInTheBorderColour", DisplayMode::Graphics, Picture::Scribbles, Paint::BorderColour, 1},
         FillCase{"ScribblesInAnotherColour", DisplayMode::Graphics, Picture::Scribbles, Paint::OtherColour, 2},
-        FillCase{"ScribblesWithATile", DisplayMode::Graphics, Picture::Scribbles, Paint::TileWithBorderAndAreaColours, 3},
+        FillCase{"ScribblesWithATile", DisplayMode::Graphics, Picture::Scribbles, Paint::TileWithBorderAndAreaColours,
+                 3},
         FillCase{"RingsWindingRoundHoles", DisplayMode::Graphics, Picture::Rings, Paint::OtherColour, 4},
         FillCase{"RingsWithATile", DisplayMode::Graphics, Picture::Rings, Paint::TileWithBorderAndAreaColours, 5},
         FillCase{"CombOfShortRuns", DisplayMode::Graphics, Picture::Comb, Paint::OtherColour, 6},

@@ -31,7 +31,8 @@ std::vector<Pixel> Outside(const std::set<Pixel>& of, const std::set<Pixel>& in,
   for (const Pixel& p : of) {
     if (in.count(p)) continue;
     bool near_end = false;
-    for (const Pixel& e : ends) near_end = near_end || (std::abs(p.first - e.first) <= 3 && std::abs(p.second - e.second) <= 3);
+    for (const Pixel& e : ends)
+      near_end = near_end || (std::abs(p.first - e.first) <= 3 && std::abs(p.second - e.second) <= 3);
     if (!near_end) out.push_back(p);
   }
   return out;
@@ -59,8 +60,10 @@ TEST_P(GraphicsArcPieces, TwoArcsBetweenTheSameEndsShareTheOutline) {
   std::set<Pixel> both = one;
   both.insert(two.begin(), two.end());
   for (const Pixel& p : full) EXPECT_TRUE(both.count(p)) << "missing " << p.first << "," << p.second;
-  for (const Pixel& p : Outside(one, full, ends)) ADD_FAILURE() << "first off the outline " << p.first << "," << p.second;
-  for (const Pixel& p : Outside(two, full, ends)) ADD_FAILURE() << "second off the outline " << p.first << "," << p.second;
+  for (const Pixel& p : Outside(one, full, ends))
+    ADD_FAILURE() << "first off the outline " << p.first << "," << p.second;
+  for (const Pixel& p : Outside(two, full, ends))
+    ADD_FAILURE() << "second off the outline " << p.first << "," << p.second;
   std::set<Pixel> shared;
   for (const Pixel& p : one) {
     if (two.count(p)) shared.insert(p);
@@ -68,22 +71,22 @@ TEST_P(GraphicsArcPieces, TwoArcsBetweenTheSameEndsShareTheOutline) {
   for (const Pixel& p : Outside(shared, {}, ends)) ADD_FAILURE() << "in both " << p.first << "," << p.second;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Graphics, GraphicsArcPieces,
-    ::testing::Values(ArcPair{"EmblemOuterCircle", 320, 200, 150, std::nullopt, 0.0f, 0.34f},
-                      ArcPair{"EndsInEveryQuarter", 320, 240, 150, std::nullopt, 0.7f, 4.0f},
-                      ArcPair{"EndsInOneQuarter", 320, 240, 120, std::nullopt, 0.2f, 1.3f},
-                      ArcPair{"EndsOnTheAxes", 320, 240, 100, std::nullopt, 0.0f, 3.14159265f},
-                      ArcPair{"EndsAtTheDiagonals", 320, 240, 90, std::nullopt, 0.78539816f, 3.92699082f},
-                      ArcPair{"FlatEllipse", 320, 240, 300, 0.2f, 2.5f, 5.5f},
-                      ArcPair{"TallEllipse", 320, 240, 230, 4.0f, 1.0f, 2.0f},
-                      ArcPair{"ClippedOnTheLeft", 30, 200, 180, std::nullopt, 1.0f, 5.0f},
-                      ArcPair{"ClippedBothSides", 320, 470, 400, std::nullopt, 0.3f, 2.2f},
-                      ArcPair{"OneEndOffTheScreen", 600, 100, 250, std::nullopt, 0.1f, 3.5f},
-                      ArcPair{"HugeCentreOffTheScreen", 320, 2240, 2100, std::nullopt, 1.4f, 1.7f},
-                      ArcPair{"TinyRadius", 100, 100, 3, std::nullopt, 0.5f, 2.5f},
-                      ArcPair{"NearlyWholeTurn", 320, 240, 140, std::nullopt, 0.001f, 6.28f}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Graphics, GraphicsArcPieces,
+                         ::testing::Values(ArcPair{"EmblemOuterCircle", 320, 200, 150, std::nullopt, 0.0f, 0.34f},
+                                           ArcPair{"EndsInEveryQuarter", 320, 240, 150, std::nullopt, 0.7f, 4.0f},
+                                           ArcPair{"EndsInOneQuarter", 320, 240, 120, std::nullopt, 0.2f, 1.3f},
+                                           ArcPair{"EndsOnTheAxes", 320, 240, 100, std::nullopt, 0.0f, 3.14159265f},
+                                           ArcPair{"EndsAtTheDiagonals", 320, 240, 90, std::nullopt, 0.78539816f,
+                                                   3.92699082f},
+                                           ArcPair{"FlatEllipse", 320, 240, 300, 0.2f, 2.5f, 5.5f},
+                                           ArcPair{"TallEllipse", 320, 240, 230, 4.0f, 1.0f, 2.0f},
+                                           ArcPair{"ClippedOnTheLeft", 30, 200, 180, std::nullopt, 1.0f, 5.0f},
+                                           ArcPair{"ClippedBothSides", 320, 470, 400, std::nullopt, 0.3f, 2.2f},
+                                           ArcPair{"OneEndOffTheScreen", 600, 100, 250, std::nullopt, 0.1f, 3.5f},
+                                           ArcPair{"HugeCentreOffTheScreen", 320, 2240, 2100, std::nullopt, 1.4f, 1.7f},
+                                           ArcPair{"TinyRadius", 100, 100, 3, std::nullopt, 0.5f, 2.5f},
+                                           ArcPair{"NearlyWholeTurn", 320, 240, 140, std::nullopt, 0.001f, 6.28f}),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace foucault::testing

@@ -182,13 +182,12 @@ TEST_P(GraphicsArcWholeTurn, IsTheWholeCircle) {
   EXPECT_EQ(PixelsOf(arc.state(), 2), PixelsOf(whole.state(), 2));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Graphics, GraphicsArcWholeTurn,
-    ::testing::Values(WholeTurnCase{"FromZeroToTheSingleBelowTwoPi", 80, 1, 0, 6.283185f},
-                      WholeTurnCase{"HugeCircle", 100000, 1, 0.5f, 6.78318453f},
-                      WholeTurnCase{"HugeFlatEllipse", 400000, 0.5f, 2, 8.28318501f},
-                      WholeTurnCase{"LargestRadius", 999000, 1, 4, 10.283185f}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Graphics, GraphicsArcWholeTurn,
+                         ::testing::Values(WholeTurnCase{"FromZeroToTheSingleBelowTwoPi", 80, 1, 0, 6.283185f},
+                                           WholeTurnCase{"HugeCircle", 100000, 1, 0.5f, 6.78318453f},
+                                           WholeTurnCase{"HugeFlatEllipse", 400000, 0.5f, 2, 8.28318501f},
+                                           WholeTurnCase{"LargestRadius", 999000, 1, 4, 10.283185f}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(GraphicsArcs, LowerHalfOfTheRimEllipse) {
   GraphicsScreen g;

@@ -42,23 +42,22 @@ TEST_P(LineCursorShape, StandsInItsCellWithItsMark) {
 constexpr DisplayMode kText = DisplayMode::Text;
 constexpr DisplayMode kGraphics = DisplayMode::Graphics;
 
-INSTANTIATE_TEST_SUITE_P(
-    Pc, LineCursorShape,
-    ::testing::Values(
-        CursorCase{"HomeInsert", kText, 1, 1, true, 7, 0, 0, 2, 7},
-        CursorCase{"HomeOverwrite", kText, 1, 1, false, 7, 0, 0, 8, 7},
-        CursorCase{"InsideTheGrid", kText, 12, 33, true, 14, 256, 176, 2, 14},
-        // The text colour's blink bit is not a colour.
-        CursorCase{"BlinkingTextColour", kText, 3, 2, false, 30, 8, 32, 8, 14},
-        CursorCase{"LastColumn", kText, 5, 80, true, 7, 632, 64, 2, 7},
-        // Column 81, "wrap before the next character", shows on the last cell.
-        CursorCase{"WrapPendingInsert", kText, 5, 81, true, 7, 632, 64, 2, 7},
-        CursorCase{"WrapPendingOverwrite", kText, 25, 81, false, 7, 632, 384, 8, 7},
-        CursorCase{"LastTextRow", kText, 25, 1, true, 7, 0, 384, 2, 7},
-        // A row past the mode's last one shows on its last row.
-        CursorCase{"PastTheTextRows", kText, 30, 1, true, 7, 0, 384, 2, 7},
-        CursorCase{"LastGraphicsRow", kGraphics, 30, 81, false, 15, 632, 464, 8, 15}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Pc, LineCursorShape,
+                         ::testing::Values(CursorCase{"HomeInsert", kText, 1, 1, true, 7, 0, 0, 2, 7},
+                                           CursorCase{"HomeOverwrite", kText, 1, 1, false, 7, 0, 0, 8, 7},
+                                           CursorCase{"InsideTheGrid", kText, 12, 33, true, 14, 256, 176, 2, 14},
+                                           // The text colour's blink bit is not a colour.
+                                           CursorCase{"BlinkingTextColour", kText, 3, 2, false, 30, 8, 32, 8, 14},
+                                           CursorCase{"LastColumn", kText, 5, 80, true, 7, 632, 64, 2, 7},
+                                           // Column 81, "wrap before the next character", shows on the last cell.
+                                           CursorCase{"WrapPendingInsert", kText, 5, 81, true, 7, 632, 64, 2, 7},
+                                           CursorCase{"WrapPendingOverwrite", kText, 25, 81, false, 7, 632, 384, 8, 7},
+                                           CursorCase{"LastTextRow", kText, 25, 1, true, 7, 0, 384, 2, 7},
+                                           // A row past the mode's last one shows on its last row.
+                                           CursorCase{"PastTheTextRows", kText, 30, 1, true, 7, 0, 384, 2, 7},
+                                           CursorCase{"LastGraphicsRow", kGraphics, 30, 81, false, 15, 632, 464, 8,
+                                                      15}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(LineCursor, HiddenOutsideLineInput) {
   ScreenState screen;

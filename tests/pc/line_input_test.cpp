@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "fake_backend.hpp"
 #include "backends/headless/headless_backend.hpp"
+#include "fake_backend.hpp"
 
 namespace foucault {
 namespace {
@@ -63,8 +63,7 @@ TEST_P(LineEditor, ReadsTheEditedLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, LineEditor,
-    ::testing::Values(EditCase{"Typed", "12{Enter}", 12.0f},
-                      EditCase{"EnterAloneIsZero", "{Enter}", 0.0f},
+    ::testing::Values(EditCase{"Typed", "12{Enter}", 12.0f}, EditCase{"EnterAloneIsZero", "{Enter}", 0.0f},
                       EditCase{"BlanksAloneAreZero", "   {Enter}", 0.0f},
                       EditCase{"BlanksAroundIgnored", "  7  {Enter}", 7.0f},
                       EditCase{"BackspaceDeletesLeft", "123\b4{Enter}", 124.0f},
@@ -79,11 +78,13 @@ INSTANTIATE_TEST_SUITE_P(
                       EditCase{"InsOverwrites", "123{Home}{Ins}9{Enter}", 923.0f},
                       EditCase{"OverwriteAtTheEndAppends", "12{Ins}3{Enter}", 123.0f},
                       EditCase{"InsTwiceInsertsAgain", "123{Home}{Ins}{Ins}9{Enter}", 9123.0f},
-                      EditCase{"EscClearsTheLine", "999{Left}\x1b"
-                                                   "42{Enter}",
+                      EditCase{"EscClearsTheLine",
+                               "999{Left}\x1b"
+                               "42{Enter}",
                                42.0f},
-                      EditCase{"OtherKeysIgnored", "4\t{Up}{Down}{PgUp}{F1}{F12}\x01"
-                                                   "2{Enter}",
+                      EditCase{"OtherKeysIgnored",
+                               "4\t{Up}{Down}{PgUp}{F1}{F12}\x01"
+                               "2{Enter}",
                                42.0f},
                       EditCase{"CharactersBeyond255Ignored", std::string(254, '0') + "19{Enter}", 1.0f},
                       EditCase{"NotANumberAsksAgain", "abc{Enter}12{Enter}", 12.0f},
@@ -125,8 +126,8 @@ TEST(LineInput, EditorShowsTheLineAndCursorAtEveryKey) {
     int col;
     bool insert;
   };
-  const std::vector<Expect> expected = {{"D? ", 4, true},    {"D? 1", 5, true},  {"D? 12", 6, true},
-                                        {"D? 123", 7, true}, {"D? 123", 6, true}, {"D? 123", 5, true},
+  const std::vector<Expect> expected = {{"D? ", 4, true},     {"D? 1", 5, true},    {"D? 12", 6, true},
+                                        {"D? 123", 7, true},  {"D? 123", 6, true},  {"D? 123", 5, true},
                                         {"D? 123", 5, false}, {"D? 193", 6, false}, {"D? 19", 6, false}};
   for (std::size_t i = 0; i < expected.size(); ++i) {
     SCOPED_TRACE(i);

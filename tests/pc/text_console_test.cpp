@@ -228,18 +228,18 @@ TEST_P(ItemFit, StartsANewRowWhenItDoesNotFit) {
   EXPECT_EQ(f.screen.text.Col(), c.col_after);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ItemFit,
-    ::testing::Values(FitCase{"TextFitsExactly", 75, 0, "123456", 0, 3, 81},
-                      FitCase{"TextOneTooLong", 75, 0, "1234567", 0, 4, 8},
-                      FitCase{"LongTextInColumnOneWraps", 1, 0, std::string(85, 'z'), 0, 4, 6},
-                      FitCase{"LongTextElsewhereStartsANewRowThenWraps", 2, 0, std::string(85, 'z'), 0, 5, 6},
-                      FitCase{"EmptyTextStays", 81, 0, "", 0, 3, 80},
-                      FitCase{"NumberWithItsBlankFits", 76, 1, "", 123.0f, 3, 81},
-                      FitCase{"NumberBlankDoesNotFit", 77, 1, "", 123.0f, 4, 6},
-                      FitCase{"FormattedFits", 74, 2, "###.###", 1.0f, 3, 81},
-                      FitCase{"FormattedIsOneItem", 75, 2, "###.###", 1.0f, 4, 8}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ItemFit,
+                         ::testing::Values(FitCase{"TextFitsExactly", 75, 0, "123456", 0, 3, 81},
+                                           FitCase{"TextOneTooLong", 75, 0, "1234567", 0, 4, 8},
+                                           FitCase{"LongTextInColumnOneWraps", 1, 0, std::string(85, 'z'), 0, 4, 6},
+                                           FitCase{"LongTextElsewhereStartsANewRowThenWraps", 2, 0,
+                                                   std::string(85, 'z'), 0, 5, 6},
+                                           FitCase{"EmptyTextStays", 81, 0, "", 0, 3, 80},
+                                           FitCase{"NumberWithItsBlankFits", 76, 1, "", 123.0f, 3, 81},
+                                           FitCase{"NumberBlankDoesNotFit", 77, 1, "", 123.0f, 4, 6},
+                                           FitCase{"FormattedFits", 74, 2, "###.###", 1.0f, 3, 81},
+                                           FitCase{"FormattedIsOneItem", 75, 2, "###.###", 1.0f, 4, 8}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Console, NumbersPrintWithTheirBlanks) {
   t.PrintNumber(5.0f);

@@ -249,8 +249,8 @@ TEST_P(MaskShapes, LabelsLieOnTheCardInsideTheOutlineApartFromEachOther) {
     // Beside its window: the box reaches into the zone's radii along the
     // slanted edge, where the outline leaves room for that.
     if (GetParam().labels_beside) {
-      const double along = Radius(label.centre) * std::cos(std::atan2(std::fabs(label.centre.y),
-                                                                       std::fabs(label.centre.x)) - kPi / 6);
+      const double along =
+          Radius(label.centre) * std::cos(std::atan2(std::fabs(label.centre.y), std::fabs(label.centre.x)) - kPi / 6);
       const double inner = label.zone == 1 ? 0 : GetParam().radii[static_cast<std::size_t>(label.zone - 2)];
       const double outer = GetParam().radii[static_cast<std::size_t>(label.zone - 1)];
       EXPECT_GT(along + label.length_mm / 2, inner);
@@ -273,16 +273,16 @@ TEST_P(MaskShapes, TheCentreMarkStaysOnTheCard) {
 
 INSTANTIATE_TEST_SUITE_P(
     Masks, MaskShapes,
-    ::testing::Values(MaskCase{"a 150 mm mirror", 150, {30, 50, 65, 75}},
-                      MaskCase{"a 200 mm f/6 with the suggested zones", 200, {44, 66, 84, 100}},
-                      MaskCase{"a 1000 mm mirror of ten zones", 1000, {126, 190, 243, 289, 330, 368, 404, 437, 469, 500}},
-                      MaskCase{"ten zones on a 150 mm mirror", 150, {19, 29, 36, 43, 49, 55, 61, 66, 70, 75}},
-                      MaskCase{"zones of a millimetre at the edge", 100, {15, 25, 32, 38, 42, 45, 47, 48.5f, 49.5f, 50},
-                               false},
-                      MaskCase{"a last zone rounded beyond the edge", 151, {39, 59, 76}},
-                      MaskCase{"the smallest mirror", 50, {16, 25}},
-                      MaskCase{"a first zone just beyond the bridge's corner", 80, {4, 20, 40}, false},
-                      MaskCase{"radii in tenths, short of the edge", 203.2f, {40.6f, 71.8f, 99.9f}}),
+    ::testing::Values(
+        MaskCase{"a 150 mm mirror", 150, {30, 50, 65, 75}},
+        MaskCase{"a 200 mm f/6 with the suggested zones", 200, {44, 66, 84, 100}},
+        MaskCase{"a 1000 mm mirror of ten zones", 1000, {126, 190, 243, 289, 330, 368, 404, 437, 469, 500}},
+        MaskCase{"ten zones on a 150 mm mirror", 150, {19, 29, 36, 43, 49, 55, 61, 66, 70, 75}},
+        MaskCase{"zones of a millimetre at the edge", 100, {15, 25, 32, 38, 42, 45, 47, 48.5f, 49.5f, 50}, false},
+        MaskCase{"a last zone rounded beyond the edge", 151, {39, 59, 76}},
+        MaskCase{"the smallest mirror", 50, {16, 25}},
+        MaskCase{"a first zone just beyond the bridge's corner", 80, {4, 20, 40}, false},
+        MaskCase{"radii in tenths, short of the edge", 203.2f, {40.6f, 71.8f, 99.9f}}),
     CaseName());
 
 TEST(MaskLabels, NameTheZoneAndItsRadiiInMillimetres) {
@@ -300,8 +300,8 @@ TEST(MaskLabels, NameTheZoneAndItsRadiiInMillimetres) {
 }
 
 TEST(MaskLabels, RadiiAreWrittenToThreeDecimalsWithoutTrailingZeros) {
-  const std::vector<std::pair<double, std::string>> cases = {
-      {30, "30"}, {41.5, "41.5"}, {41.25, "41.25"}, {12.3456, "12.346"}, {0, "0"}, {99.9999, "100"}};
+  const std::vector<std::pair<double, std::string>> cases = {{30, "30"},          {41.5, "41.5"}, {41.25, "41.25"},
+                                                             {12.3456, "12.346"}, {0, "0"},       {99.9999, "100"}};
   for (const auto& [radius, text] : cases) EXPECT_EQ(MaskRadiusText(radius), text) << radius;
 }
 
@@ -357,10 +357,14 @@ TEST_P(SuggestedRadii, AreThoseTheParametersScreenOffers) {
 INSTANTIATE_TEST_SUITE_P(
     Masks, SuggestedRadii,
     ::testing::Values(Suggestion{"five zones of 200 mm", 200, 1200, 5, {38, 58, 74, 87, 100}},
-                      Suggestion{"the suggested four zones of a 200 mm f/6", 200, 1200, std::nullopt, {44, 66, 84, 100}},
+                      Suggestion{
+                          "the suggested four zones of a 200 mm f/6", 200, 1200, std::nullopt, {44, 66, 84, 100}},
                       Suggestion{"an edge of 75.5 mm rounded up", 151, 1000, 3, {39, 59, 76}},
                       Suggestion{"a slow small mirror takes at least two zones", 50, 5000, std::nullopt, {16, 25}},
-                      Suggestion{"a fast large mirror at most ten", 1000, 1000, std::nullopt,
+                      Suggestion{"a fast large mirror at most ten",
+                                 1000,
+                                 1000,
+                                 std::nullopt,
                                  {126, 190, 243, 289, 330, 368, 404, 437, 469, 500}}),
     CaseName());
 
@@ -489,9 +493,8 @@ TEST_P(MaskSheets, MarksLieWhereNeighbouringSheetsOverlapClearOfTheirEdges) {
     EXPECT_GE(sheets, 2);
   }
   for (std::size_t i = 0; i < layout_->sheets.size(); ++i)
-    EXPECT_EQ(layout_->sheets[i].caption.rfind("sheet " + std::to_string(i + 1) + " of " +
-                                                    std::to_string(layout_->sheets.size()) + ": row ",
-                                                0),
+    EXPECT_EQ(layout_->sheets[i].caption.rfind(
+                  "sheet " + std::to_string(i + 1) + " of " + std::to_string(layout_->sheets.size()) + ": row ", 0),
               0u)
         << layout_->sheets[i].caption;
 }

@@ -213,8 +213,10 @@ TEST_F(MaskFile, SplitSheetsLineUpWhereTheyOverlap) {
       const MaskSheet& sb = layout->sheets[b];
       // A point of sheet a lies on sheet b this much further right and down.
       const double dx = sb.centre.x - sa.centre.x, dy = sb.centre.y - sa.centre.y;
-      const double left = std::max(sa.clip.left, sb.clip.left - dx), right = std::min(sa.clip.right, sb.clip.right - dx);
-      const double top = std::max(sa.clip.top, sb.clip.top - dy), bottom = std::min(sa.clip.bottom, sb.clip.bottom - dy);
+      const double left = std::max(sa.clip.left, sb.clip.left - dx),
+                   right = std::min(sa.clip.right, sb.clip.right - dx);
+      const double top = std::max(sa.clip.top, sb.clip.top - dy),
+                   bottom = std::min(sa.clip.bottom, sb.clip.bottom - dy);
       if (right <= left || bottom <= top) continue;
       ++overlaps;
       // Neighbours share a strip of 15 mm; diagonal ones a square of it.
@@ -288,14 +290,13 @@ TEST_P(RefusedMaskFiles, LeaveNothingBehindAndAnOldFileAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(
     Masks, RefusedMaskFiles,
-    ::testing::Values(Refusal{"png", "mask.png", kWorked, PictureProblem::kBadRequest},
-                      Refusal{"text", "mask.txt", kWorked, PictureProblem::kBadRequest},
-                      Refusal{"no_extension", "mask", kWorked, PictureProblem::kBadRequest},
-                      Refusal{"radii_that_shrink", "mask.pdf", {150, {30, 60, 50}, MaskPaper::kA4, ""},
-                              PictureProblem::kBadRequest},
-                      Refusal{"too_large_for_a3", "mask.pdf", {300, {100, 150}, MaskPaper::kA3, ""},
-                              PictureProblem::kBadRequest},
-                      Refusal{"folder_missing", "/nonexistent-folder/mask.pdf", kWorked, PictureProblem::kFailure}),
+    ::testing::Values(
+        Refusal{"png", "mask.png", kWorked, PictureProblem::kBadRequest},
+        Refusal{"text", "mask.txt", kWorked, PictureProblem::kBadRequest},
+        Refusal{"no_extension", "mask", kWorked, PictureProblem::kBadRequest},
+        Refusal{"radii_that_shrink", "mask.pdf", {150, {30, 60, 50}, MaskPaper::kA4, ""}, PictureProblem::kBadRequest},
+        Refusal{"too_large_for_a3", "mask.pdf", {300, {100, 150}, MaskPaper::kA3, ""}, PictureProblem::kBadRequest},
+        Refusal{"folder_missing", "/nonexistent-folder/mask.pdf", kWorked, PictureProblem::kFailure}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PictureFormats, AreToldByTheExtensionInAnyCase) {
@@ -303,10 +304,10 @@ TEST(PictureFormats, AreToldByTheExtensionInAnyCase) {
     const char* path;
     std::optional<PictureFormat> format;
   };
-  const Case cases[] = {{"mask.pdf", PictureFormat::kPdf},    {"out/Mask.PDF", PictureFormat::kPdf},
-                        {"plot.Svg", PictureFormat::kSvg},    {"plot.png", PictureFormat::kPng},
-                        {"plot.pdf.txt", std::nullopt},       {"plot", std::nullopt},
-                        {"plots.pdf/plot", std::nullopt},     {"plot.", std::nullopt}};
+  const Case cases[] = {{"mask.pdf", PictureFormat::kPdf}, {"out/Mask.PDF", PictureFormat::kPdf},
+                        {"plot.Svg", PictureFormat::kSvg}, {"plot.png", PictureFormat::kPng},
+                        {"plot.pdf.txt", std::nullopt},    {"plot", std::nullopt},
+                        {"plots.pdf/plot", std::nullopt},  {"plot.", std::nullopt}};
   for (const Case& c : cases) EXPECT_EQ(PictureFormatOf(c.path), c.format) << c.path;
 }
 

@@ -20,7 +20,8 @@ using testing::NearColour;
 using testing::Raster;
 using testing::TempFolder;
 
-ProfileSeries Series(std::string label, std::vector<double> heights, std::vector<double> radii = {0, 34, 52, 66, 78, 90, 100}) {
+ProfileSeries Series(std::string label, std::vector<double> heights,
+                     std::vector<double> radii = {0, 34, 52, 66, 78, 90, 100}) {
   ProfileSeries s;
   s.label = std::move(label);
   s.wavefront_rms_waves = 0.05;
@@ -110,14 +111,15 @@ TEST_P(ChartAxesOf, MapTheRadiusFromCentreToEdgeAndHoldEveryHeightAndTheBand) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Plots, ChartAxesOf,
-                         ::testing::Values(AxesCase{"two_tests", TwoTests(), -50, 80},
-                                           AxesCase{"inside_the_band", {"", {Series("a", {3, 2, 0, -2, -1, 1, 4})}}, -2, 4},
-                                           AxesCase{"far_beyond_the_band",
-                                                    {"", {Series("a", {-300, -100, 0, 120, 200, 150, 450})}}, -300, 450},
-                                           AxesCase{"error_bars_beyond_the_points", WithBars(), -150, 120},
-                                           AxesCase{"twelve_tests", Twelve(), -22, 33}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Plots, ChartAxesOf,
+    ::testing::Values(AxesCase{"two_tests", TwoTests(), -50, 80},
+                      AxesCase{"inside_the_band", {"", {Series("a", {3, 2, 0, -2, -1, 1, 4})}}, -2, 4},
+                      AxesCase{
+                          "far_beyond_the_band", {"", {Series("a", {-300, -100, 0, 120, 200, 150, 450})}}, -300, 450},
+                      AxesCase{"error_bars_beyond_the_points", WithBars(), -150, 120},
+                      AxesCase{"twelve_tests", Twelve(), -22, 33}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ChartAxes, PageSizes) {
   const ChartSize png = ProfileChartSize(PictureFormat::kPng);
@@ -291,15 +293,17 @@ INSTANTIATE_TEST_SUITE_P(
     Plots, RefusedPlots,
     ::testing::Values(
         BadPlot{"another_extension", "plot.jpg", TwoTests(), PictureProblem::kBadRequest},
-        BadPlot{"no_series", "plot.png", Changed([](ProfilePlot& p) { p.series.clear(); }), PictureProblem::kBadRequest},
-        BadPlot{"thirteen_series", "plot.png",
-                Changed([](ProfilePlot& p) { p.series.resize(13, p.series.front()); }), PictureProblem::kBadRequest},
+        BadPlot{"no_series", "plot.png", Changed([](ProfilePlot& p) { p.series.clear(); }),
+                PictureProblem::kBadRequest},
+        BadPlot{"thirteen_series", "plot.png", Changed([](ProfilePlot& p) { p.series.resize(13, p.series.front()); }),
+                PictureProblem::kBadRequest},
         BadPlot{"a_height_not_a_number", "plot.pdf",
                 Changed([](ProfilePlot& p) { p.series[1].points[3].height_nm = NAN; }), PictureProblem::kBadRequest},
-        BadPlot{"a_series_of_one_point", "plot.svg",
-                Changed([](ProfilePlot& p) { p.series[0].points.resize(1); }), PictureProblem::kBadRequest},
-        BadPlot{"an_infinite_error_bar", "plot.png",
-                Changed([](ProfilePlot& p) { p.series[0].error_bars.push_back({34, -INFINITY, 10}); }),
+        BadPlot{"a_series_of_one_point", "plot.svg", Changed([](ProfilePlot& p) { p.series[0].points.resize(1); }),
+                PictureProblem::kBadRequest},
+        BadPlot{"an_infinite_error_bar", "plot.png", Changed([](ProfilePlot& p) {
+                  p.series[0].error_bars.push_back({34, -INFINITY, 10});
+                }),
                 PictureProblem::kBadRequest},
         BadPlot{"folder_missing", "/nonexistent-folder/plot.png", TwoTests(), PictureProblem::kFailure}),
     [](const auto& info) { return std::string(info.param.name); });

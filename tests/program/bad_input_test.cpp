@@ -64,11 +64,17 @@ const std::vector<BadInputCase> kCases = [] {
   std::vector<BadInputCase> c;
   const std::string redo = "Redo from start";
   // Lines that are not one number, and numbers beyond the single range.
-  for (const auto& [name, text] : std::vector<std::pair<const char*, std::string>>{
-           {"Letters", "abc"}, {"Comma", "1,2"}, {"TwoMinus", "--5"}, {"ExponentWithoutDigits", "1e"},
-           {"PointAlone", "."}, {"PlusAlone", "+"}, {"ThreeHundredLetters", std::string(300, 'a')},
-           {"ThreeHundredDigits", std::string(300, '9')}, {"AboveTheSingleRange", "1e39"},
-           {"BelowTheSingleRange", "-1e39"}})
+  for (const auto& [name, text] :
+       std::vector<std::pair<const char*, std::string>>{{"Letters", "abc"},
+                                                        {"Comma", "1,2"},
+                                                        {"TwoMinus", "--5"},
+                                                        {"ExponentWithoutDigits", "1e"},
+                                                        {"PointAlone", "."},
+                                                        {"PlusAlone", "+"},
+                                                        {"ThreeHundredLetters", std::string(300, 'a')},
+                                                        {"ThreeHundredDigits", std::string(300, '9')},
+                                                        {"AboveTheSingleRange", "1e39"},
+                                                        {"BelowTheSingleRange", "-1e39"}})
     c.push_back({name, WithD(text), "after", redo});
   // A line of blanks reads as 0, which the diameter refuses with its range.
   c.push_back({"BlanksOnlyReadAsZero", WithD("     "), "after", "( between 50 and 1000 mm )"});
@@ -108,8 +114,8 @@ const std::vector<BadInputCase> kCases = [] {
   e = Entries{};
   e.readings = {"1e-45", "1e-45", "1e-45", "1e-45"};
   c.push_back({"ReadingsAtTheSmallestDenormal", ToMenu(e)});
-  for (const auto& [name, b] : std::vector<std::pair<const char*, std::string>>{
-           {"DeformationHuge", "3e38"}, {"DeformationHugeNegative", "-3e38"}}) {
+  for (const auto& [name, b] : std::vector<std::pair<const char*, std::string>>{{"DeformationHuge", "3e38"},
+                                                                                {"DeformationHugeNegative", "-3e38"}}) {
     e = Entries{};
     e.b = b;
     c.push_back({name, ToMenu(e)});
@@ -137,8 +143,8 @@ const std::vector<BadInputCase> kCases = [] {
   for (const std::string key : {"F1", "Esc", "Enter", "Del", "F12"})
     c.push_back({"TableAndGraphEndedBy" + key, ToMenu(Entries{}), "", "", "{" + key + "}"});
   c.push_back({"EveryWrongKeyAtTheMenu",
-               ToMenu(Entries{}) + kSpecialKeys + "{Esc}{Enter}{Backspace} 069a-.{snap refused}",
-               "refused", "(Between 1 and 5)"});
+               ToMenu(Entries{}) + kSpecialKeys + "{Esc}{Enter}{Backspace} 069a-.{snap refused}", "refused",
+               "(Between 1 and 5)"});
   // Editing inside a line: Esc clears, the arrows move, Ins overwrites, Del
   // and Backspace remove; the values must come out as the worked example's.
   e = Entries{};

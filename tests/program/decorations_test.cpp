@@ -6,9 +6,9 @@
 #include <ostream>
 #include <string>
 
-#include "program/prompts.hpp"
 #include "fake_backend.hpp"
 #include "flow_helpers.hpp"
+#include "program/prompts.hpp"
 #include "program/screens/screens.hpp"
 #include "session.hpp"
 
@@ -40,8 +40,8 @@ struct PaletteCase {
 
 // Greys of equal red, green and blue; 5 and 10 are 20 and 41, not 21 and 42.
 const PaletteCase kReadingsPalette[] = {
-    {1, 131586},   {2, 526344},   {3, 789516},   {4, 1052688},  {5, 1315860},  {6, 1644825}, {7, 1907997},
-    {8, 2171169},  {9, 2434341},  {10, 2697513}, {11, 3026478}, {12, 3289650}, {13, 2322},
+    {1, 131586},  {2, 526344},  {3, 789516},   {4, 1052688},  {5, 1315860},  {6, 1644825}, {7, 1907997},
+    {8, 2171169}, {9, 2434341}, {10, 2697513}, {11, 3026478}, {12, 3289650}, {13, 2322},
 };
 
 // Every entry of the readings palette, and the standard colours it keeps.
@@ -99,16 +99,11 @@ TEST(ParametersDecoration, OutlineStandsWhereTheEllipsesAndSidesAre) {
     int x, y, colour;
   };
   const Case cases[] = {
-      {"CentreOnTheDiameter", 320, 249, 14},
-      {"DiameterLeftEnd", 170, 249, 14},
-      {"DiameterRightEnd", 468, 249, 14},
-      {"RightmostPixelOfTheFace", 470, 249, 15},
-      {"NothingRightOfIt", 471, 249, 0},
-      {"TopOfTheFace", 320, 174, 15},
-      {"AboveTheFace", 320, 173, 0},
-      {"BottomOfTheFace", 320, 324, 15},
-      {"BottomOfTheRim", 320, 354, 15},
-      {"BelowTheRim", 320, 355, 0},
+      {"CentreOnTheDiameter", 320, 249, 14}, {"DiameterLeftEnd", 170, 249, 14},
+      {"DiameterRightEnd", 468, 249, 14},    {"RightmostPixelOfTheFace", 470, 249, 15},
+      {"NothingRightOfIt", 471, 249, 0},     {"TopOfTheFace", 320, 174, 15},
+      {"AboveTheFace", 320, 173, 0},         {"BottomOfTheFace", 320, 324, 15},
+      {"BottomOfTheRim", 320, 354, 15},      {"BelowTheRim", 320, 355, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(blank.Pixel(c.x, c.y), c.colour) << c.name;
   // The left tip of the face is in column 170, with the side line in 169

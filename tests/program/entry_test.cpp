@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "program/entry/entry.hpp"
 #include "flow_helpers.hpp"
+#include "program/entry/entry.hpp"
 
 namespace foucault::testing {
 namespace {
@@ -30,16 +30,12 @@ TEST_P(DiameterEntry, RangeIsFiftyToAThousand) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Entry, DiameterEntry,
-                         ::testing::Values(DiameterCase{"LowerBound", "50", true},
-                                           DiameterCase{"UpperBound", "1000", true},
-                                           DiameterCase{"JustBelow", "49.9", false},
-                                           DiameterCase{"JustAbove", "1000.1", false},
-                                           DiameterCase{"Empty", "", false},
-                                           DiameterCase{"Negative", "-200", false}),
-                         [](const ::testing::TestParamInfo<DiameterCase>& info) {
-                           return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Entry, DiameterEntry,
+    ::testing::Values(DiameterCase{"LowerBound", "50", true}, DiameterCase{"UpperBound", "1000", true},
+                      DiameterCase{"JustBelow", "49.9", false}, DiameterCase{"JustAbove", "1000.1", false},
+                      DiameterCase{"Empty", "", false}, DiameterCase{"Negative", "-200", false}),
+    [](const ::testing::TestParamInfo<DiameterCase>& info) { return std::string(info.param.name); });
 
 // A valid diameter after a refused one erases the message, and only then the
 // four lines are drawn over the mirror picture.
@@ -103,8 +99,7 @@ TEST_P(FocalLengthEntry, RangeIsDToHundredTimesD) {
 
 INSTANTIATE_TEST_SUITE_P(
     Entry, FocalLengthEntry,
-    ::testing::Values(FocalCase{"EqualToD", "200", "200", ""},
-                      FocalCase{"HundredTimesD", "200", "20000", ""},
+    ::testing::Values(FocalCase{"EqualToD", "200", "200", ""}, FocalCase{"HundredTimesD", "200", "20000", ""},
                       FocalCase{"BelowD", "200", "199.9", "      ( between  200 e 20000 )"},
                       FocalCase{"AboveHundredTimesD", "200", "20000.1", "      ( between  200 e 20000 )"},
                       FocalCase{"Empty", "200", "", "      ( between  200 e 20000 )"},
@@ -137,7 +132,8 @@ class SuggestionScreen : public ::testing::TestWithParam<SuggestionCase> {};
 
 TEST_P(SuggestionScreen, ShowsTheSuggestionAndEnterTakesIt) {
   const SuggestionCase& c = GetParam();
-  const Session s = RunSession(std::string("x") + c.D + "{Enter}" + c.F + "{Enter}{snap zones}{Enter}0{Enter}{snap radii}");
+  const Session s =
+      RunSession(std::string("x") + c.D + "{Enter}" + c.F + "{Enter}{snap zones}{Enter}0{Enter}{snap radii}");
   ASSERT_EQ(s.snaps.count("radii"), 1u);
   EXPECT_EQ(s.Row("zones", 8), RowAt(7, "Suggested zone number "));
   EXPECT_EQ(s.Row("zones", 9), kBlankRow);
@@ -161,8 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SuggestionCase{"AtLeastTwo", "50", "5000", "for  50 mm., f/ 100  mirror =  2 ", 2},
                       SuggestionCase{"CappedAtTen", "1000", "1000", "for  1000 mm., f/ 1  mirror =  16 ", 10},
                       // 333.3 / 1000: the focal ratio cut to two decimals, 3.0003 shown as 3.
-                      SuggestionCase{"RatioIsCutNotRounded", "333.3", "1000",
-                                     "for  333.3 mm., f/ 3  mirror =  7 ", 7},
+                      SuggestionCase{"RatioIsCutNotRounded", "333.3", "1000", "for  333.3 mm., f/ 3  mirror =  7 ", 7},
                       SuggestionCase{"RatioCutToTwoDecimals", "200", "1239", "for  200 mm., f/ 6.19  mirror =  4 ", 4}),
     [](const ::testing::TestParamInfo<SuggestionCase>& info) { return std::string(info.param.name); });
 
@@ -187,20 +182,21 @@ TEST_P(ZoneCountEntry, RefusesBelowTwoCapsAtTenRoundsToEven) {
   EXPECT_EQ(s.Row("radii", 8 + c.zones), kBlankRow);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Entry, ZoneCountEntry,
-    ::testing::Values(ZoneCountCase{"OneIsAskedAgain", "1{Enter}3{Enter}", 3},
-                      ZoneCountCase{"OnePointNineIsAskedAgain", "1.9{Enter}3{Enter}", 3},
-                      ZoneCountCase{"NegativeIsAskedAgain", "-3{Enter}3{Enter}", 3},
-                      ZoneCountCase{"SeveralRefusals", "1{Enter}1.9{Enter}-3{Enter}5{Enter}", 5},
-                      ZoneCountCase{"TwoIsTheLeast", "2{Enter}", 2},
-                      ZoneCountCase{"RoundsDown", "2.4{Enter}", 2},
-                      ZoneCountCase{"TieRoundsDownToEven", "2.5{Enter}", 2},
-                      ZoneCountCase{"TieRoundsUpToEven", "3.5{Enter}", 4},
-                      ZoneCountCase{"CapRoundsToTen", "10.4{Enter}", 10},
-                      ZoneCountCase{"LargeBecomesTen", "25{Enter}", 10},
-                      ZoneCountCase{"ZeroTakesTheSuggestion", "0{Enter}", 4}),
-    [](const ::testing::TestParamInfo<ZoneCountCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Entry, ZoneCountEntry,
+                         ::testing::Values(ZoneCountCase{"OneIsAskedAgain", "1{Enter}3{Enter}", 3},
+                                           ZoneCountCase{"OnePointNineIsAskedAgain", "1.9{Enter}3{Enter}", 3},
+                                           ZoneCountCase{"NegativeIsAskedAgain", "-3{Enter}3{Enter}", 3},
+                                           ZoneCountCase{"SeveralRefusals", "1{Enter}1.9{Enter}-3{Enter}5{Enter}", 5},
+                                           ZoneCountCase{"TwoIsTheLeast", "2{Enter}", 2},
+                                           ZoneCountCase{"RoundsDown", "2.4{Enter}", 2},
+                                           ZoneCountCase{"TieRoundsDownToEven", "2.5{Enter}", 2},
+                                           ZoneCountCase{"TieRoundsUpToEven", "3.5{Enter}", 4},
+                                           ZoneCountCase{"CapRoundsToTen", "10.4{Enter}", 10},
+                                           ZoneCountCase{"LargeBecomesTen", "25{Enter}", 10},
+                                           ZoneCountCase{"ZeroTakesTheSuggestion", "0{Enter}", 4}),
+                         [](const ::testing::TestParamInfo<ZoneCountCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // A refused N leaves no message: the prompt row is simply cleared and asked again.
 TEST(ZoneCountEntryScreen, RefusalLeavesNoMessage) {
@@ -220,9 +216,9 @@ TEST(DeformationScreen, FiguresAndPrompt) {
     std::string text;
     int ink;
   } rows[] = {
-      {5, "DEFORMATION COEFFICIENTS", 14},    {8, "HYPERBOLA         b  < -1", 7},
-      {10, "PARABOLA          b  = -1", 7},   {12, "ELLIPSE         -1 < b <  0", 7},
-      {14, "SPHERE            b  =  0", 7},   {16, "ELLIPSE           b  >  0", 7},
+      {5, "DEFORMATION COEFFICIENTS", 14},  {8, "HYPERBOLA         b  < -1", 7},
+      {10, "PARABOLA          b  = -1", 7}, {12, "ELLIPSE         -1 < b <  0", 7},
+      {14, "SPHERE            b  =  0", 7}, {16, "ELLIPSE           b  >  0", 7},
   };
   for (const auto& r : rows) {
     EXPECT_EQ(s.Row("b", r.row), RowAt(10, r.text)) << r.row;
@@ -250,14 +246,11 @@ TEST_P(CoefficientEntry, AnyNumberIsTaken) {
   EXPECT_EQ(s.Row("menu", 25), Row(std::string(20, ' ') + " Deformation Coeficient ...  " + c.shown));
 }
 
-INSTANTIATE_TEST_SUITE_P(Entry, CoefficientEntry,
-                         ::testing::Values(CoefficientCase{"EmptyIsTheSphere", "", "  0"},
-                                           CoefficientCase{"Hyperbola", "-3.7", " -4"},
-                                           CoefficientCase{"Ellipse", "2", "  2"},
-                                           CoefficientCase{"BetweenTheFigures", "-0.3", " -0"}),
-                         [](const ::testing::TestParamInfo<CoefficientCase>& info) {
-                           return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Entry, CoefficientEntry,
+    ::testing::Values(CoefficientCase{"EmptyIsTheSphere", "", "  0"}, CoefficientCase{"Hyperbola", "-3.7", " -4"},
+                      CoefficientCase{"Ellipse", "2", "  2"}, CoefficientCase{"BetweenTheFigures", "-0.3", " -0"}),
+    [](const ::testing::TestParamInfo<CoefficientCase>& info) { return std::string(info.param.name); });
 
 // ---- Zone radii ----------------------------------------------------------
 
@@ -274,8 +267,8 @@ class RadiiList : public ::testing::TestWithParam<RadiiListCase> {};
 TEST_P(RadiiList, SuggestedRadiiRowsAndPrompt) {
   const RadiiListCase& c = GetParam();
   // F = D keeps every N in range.
-  const Session s =
-      RunSession(std::string("x") + c.D + "{Enter}" + c.D + "{Enter}" + c.N + "{Enter}0{Enter}{snap radii}{Enter}{snap second}");
+  const Session s = RunSession(std::string("x") + c.D + "{Enter}" + c.D + "{Enter}" + c.N +
+                               "{Enter}0{Enter}{snap radii}{Enter}{snap second}");
   ASSERT_EQ(s.snaps.count("second"), 1u);
   EXPECT_EQ(s.Row("radii", 5), RowAt(15, "Suggested ext. radii:"));
   EXPECT_EQ(CellInks(s.Snap("radii"), 5, 15), (std::set<int>{0, 14}));
@@ -297,8 +290,8 @@ INSTANTIATE_TEST_SUITE_P(
     Entry, RadiiList,
     ::testing::Values(RadiiListCase{"FiveZones", "200", "5", {38, 58, 74, 87, 100}},
                       RadiiListCase{"HalfRoundsAwayFromZero", "151", "3", {39, 59, 76}},
-                      RadiiListCase{"TenZonesFillRows8To17", "1000", "10",
-                                    {126, 190, 243, 289, 330, 368, 404, 437, 469, 500}}),
+                      RadiiListCase{
+                          "TenZonesFillRows8To17", "1000", "10", {126, 190, 243, 289, 330, 368, 404, 437, 469, 500}}),
     [](const ::testing::TestParamInfo<RadiiListCase>& info) { return std::string(info.param.name); });
 
 // The stored values are not shown on the entry screens: these run the steps
@@ -336,13 +329,14 @@ TEST_P(RadiiStored, EnterTakesTheRoundedSuggestionOthersStandAsTyped) {
 
 INSTANTIATE_TEST_SUITE_P(
     Entry, RadiiStored,
-    ::testing::Values(RadiiCase{"SuggestionsOfFiveZones", 200, 5, "\r\r\r\r\r", {38, 58, 74, 87, 100}},
-                      RadiiCase{"OuterHalfRoundsUp", 151, 3, "\r\r\r", {39, 59, 76}},
-                      RadiiCase{"TenthOfTenZones", 1000, 10, "\r\r\r\r\r\r\r\r\r\r",
-                                {126, 190, 243, 289, 330, 368, 404, 437, 469, 500}},
-                      RadiiCase{"TypedZeroTakesTheSuggestion", 200, 2, "0\r0\r", {66, 100}},
-                      RadiiCase{"SmallValueStoredAsTyped", 200, 2, "0.4\r\r", {0.4f, 100}},
-                      RadiiCase{"NoOrderOrRangeCheck", 200, 3, "90\r-5\r1e6\r", {90, -5, 1e6f}}),
+    ::testing::Values(
+        RadiiCase{"SuggestionsOfFiveZones", 200, 5, "\r\r\r\r\r", {38, 58, 74, 87, 100}},
+        RadiiCase{"OuterHalfRoundsUp", 151, 3, "\r\r\r", {39, 59, 76}},
+        RadiiCase{
+            "TenthOfTenZones", 1000, 10, "\r\r\r\r\r\r\r\r\r\r", {126, 190, 243, 289, 330, 368, 404, 437, 469, 500}},
+        RadiiCase{"TypedZeroTakesTheSuggestion", 200, 2, "0\r0\r", {66, 100}},
+        RadiiCase{"SmallValueStoredAsTyped", 200, 2, "0.4\r\r", {0.4f, 100}},
+        RadiiCase{"NoOrderOrRangeCheck", 200, 3, "90\r-5\r1e6\r", {90, -5, 1e6f}}),
     [](const ::testing::TestParamInfo<RadiiCase>& info) { return std::string(info.param.name); });
 
 // ---- Readings ------------------------------------------------------------
@@ -378,8 +372,9 @@ TEST(ReadingsStep, StoresEveryReadingAsTypedAndSwitchesToThePlotScreen) {
 }
 
 TEST(ReadingsScreen, PromptsInColourNineOnePerZone) {
-  const Session s = RunSession("x200{Enter}1200{Enter}4{Enter}-1{Enter}{Enter}{Enter}{Enter}{Enter}"
-                               "{snap first}1{Enter}{Enter}{Enter}{snap last}{Enter}{snap scale}");
+  const Session s = RunSession(
+      "x200{Enter}1200{Enter}4{Enter}-1{Enter}{Enter}{Enter}{Enter}{Enter}"
+      "{snap first}1{Enter}{Enter}{Enter}{snap last}{Enter}{snap scale}");
   ASSERT_EQ(s.snaps.count("scale"), 1u);
   EXPECT_EQ(s.Row("first", 25), Row("      DRO1 zone  1 = mm. ? "));
   EXPECT_EQ(CellInks(s.Snap("first"), 25, 7), (std::set<int>{0, 9}));
@@ -414,14 +409,13 @@ TEST_P(ScaleStep, ZeroKeepsTheScaleInForce) {
   EXPECT_TRUE(step.fake.backend.keys.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Entry, ScaleStep,
-    ::testing::Values(ScaleCase{"FirstEnterGivesOne", {"\r"}, {1}},
-                      ScaleCase{"FirstZeroGivesOne", {"0\r"}, {1}},
-                      ScaleCase{"EnterKeepsThree", {"3\r", "\r"}, {3, 3}},
-                      ScaleCase{"NegativeIsTaken", {"-2\r", "0\r"}, {-2, -2}},
-                      ScaleCase{"FractionIsTaken", {"\r", "0.25\r", "\r"}, {1, 0.25f, 0.25f}}),
-    [](const ::testing::TestParamInfo<ScaleCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Entry, ScaleStep,
+                         ::testing::Values(ScaleCase{"FirstEnterGivesOne", {"\r"}, {1}},
+                                           ScaleCase{"FirstZeroGivesOne", {"0\r"}, {1}},
+                                           ScaleCase{"EnterKeepsThree", {"3\r", "\r"}, {3, 3}},
+                                           ScaleCase{"NegativeIsTaken", {"-2\r", "0\r"}, {-2, -2}},
+                                           ScaleCase{"FractionIsTaken", {"\r", "0.25\r", "\r"}, {1, 0.25f, 0.25f}}),
+                         [](const ::testing::TestParamInfo<ScaleCase>& info) { return std::string(info.param.name); });
 
 // The prompt row of the readings and the scale moves to 28 once the graph has
 // been shown: the row the cursor stands on whenever the line input waits.

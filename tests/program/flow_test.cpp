@@ -35,20 +35,21 @@ TEST_P(PrintCentredTest, LandsOnTheRoundedRowAndColumn) {
   EXPECT_EQ(fake.screen.text.Col(), c.expected_col + static_cast<int>(c.text.size()));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Flow, PrintCentredTest,
-    ::testing::Values(
-        // 41 - len / 2: an odd length gives a half column, which goes to the even one.
-        CentredCase{"OddLengthTieGoesDownToEven", 17, "(Between 1 and 5)", 17, 32},
-        CentredCase{"OddLengthTieGoesUpToEven", 5, "abc", 5, 40},
-        CentredCase{"FiveCharactersTieToEven", 5, "abcde", 5, 38},
-        CentredCase{"OneCharacterTieToEven", 5, "a", 5, 40},
-        CentredCase{"EvenLength", 3, "Mainmenu", 3, 37},
-        CentredCase{"ChoiceText", 9, "5 - E x i t             ", 9, 29},
-        CentredCase{"RowTieGoesDownToEven", 2.5f, "Mainmenu", 2, 37},
-        CentredCase{"RowTieGoesUpToEven", 3.5f, "Mainmenu", 4, 37},
-        CentredCase{"RowRoundsToNearest", 6.6f, "Mainmenu", 7, 37}),
-    [](const ::testing::TestParamInfo<CentredCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Flow, PrintCentredTest,
+                         ::testing::Values(
+                             // 41 - len / 2: an odd length gives a half column, which goes to the even one.
+                             CentredCase{"OddLengthTieGoesDownToEven", 17, "(Between 1 and 5)", 17, 32},
+                             CentredCase{"OddLengthTieGoesUpToEven", 5, "abc", 5, 40},
+                             CentredCase{"FiveCharactersTieToEven", 5, "abcde", 5, 38},
+                             CentredCase{"OneCharacterTieToEven", 5, "a", 5, 40},
+                             CentredCase{"EvenLength", 3, "Mainmenu", 3, 37},
+                             CentredCase{"ChoiceText", 9, "5 - E x i t             ", 9, 29},
+                             CentredCase{"RowTieGoesDownToEven", 2.5f, "Mainmenu", 2, 37},
+                             CentredCase{"RowTieGoesUpToEven", 3.5f, "Mainmenu", 4, 37},
+                             CentredCase{"RowRoundsToNearest", 6.6f, "Mainmenu", 7, 37}),
+                         [](const ::testing::TestParamInfo<CentredCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 struct InputLineCase {
   const char* name;
@@ -111,18 +112,19 @@ TEST_P(DiscardedKey, AfterTheScaleEntry) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Flow, DiscardedKey,
-    ::testing::Values(
-        // 3 would start new readings; it is discarded, the menu waits, 5 ends.
-        TypeAheadCase{"OneKeyIsDiscarded", "3{snap menu}5", 0, true},
-        // 3 is discarded, 5 is read as the choice before any wait.
-        TypeAheadCase{"SecondKeyIsTheChoice", "35{snap menu}", 0, false},
-        // 5 is discarded, 3 starts new readings, which then run out of keys.
-        TypeAheadCase{"DiscardedExitDoesNotEnd", "53", 3, false},
-        // After a barrier nothing is pending, so nothing is lost.
-        TypeAheadCase{"NothingPendingNothingLost", "{wait}5", 0, false}),
-    [](const ::testing::TestParamInfo<TypeAheadCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Flow, DiscardedKey,
+                         ::testing::Values(
+                             // 3 would start new readings; it is discarded, the menu waits, 5 ends.
+                             TypeAheadCase{"OneKeyIsDiscarded", "3{snap menu}5", 0, true},
+                             // 3 is discarded, 5 is read as the choice before any wait.
+                             TypeAheadCase{"SecondKeyIsTheChoice", "35{snap menu}", 0, false},
+                             // 5 is discarded, 3 starts new readings, which then run out of keys.
+                             TypeAheadCase{"DiscardedExitDoesNotEnd", "53", 3, false},
+                             // After a barrier nothing is pending, so nothing is lost.
+                             TypeAheadCase{"NothingPendingNothingLost", "{wait}5", 0, false}),
+                         [](const ::testing::TestParamInfo<TypeAheadCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // The return from the results discards nothing: the key after the one that
 // ends the results screen is the next menu choice.
@@ -133,7 +135,8 @@ TEST(FlowChoices, ResultsReturnToTheMenuWithoutDiscarding) {
 }
 
 TEST(FlowChoices, NewReadingsAskOnlyTheReadingsAndTheScale) {
-  const Session s = RunSession(kToMenu + "3{snap readings}0{Enter}1{Enter}2{Enter}3{Enter}{snap scale}2{Enter}{snap menu}5");
+  const Session s =
+      RunSession(kToMenu + "3{snap readings}0{Enter}1{Enter}2{Enter}3{Enter}{snap scale}2{Enter}{snap menu}5");
   ASSERT_EQ(s.snaps.count("menu"), 1u);
   EXPECT_EQ(s.Row("readings", 25), Row("      DRO1 zone  1 = mm. ? "));
   EXPECT_EQ(s.Row("scale", 25), Row(" scale increase Y = "));
@@ -172,10 +175,12 @@ TEST(FlowChoices, InitialParametersKeepTheScale) {
 // Once the graph has been shown the prompts move to row 28, until the next
 // parameter entry puts them back on row 25.
 TEST(FlowChoices, PromptRowFollowsTheGraph) {
-  const Session s = RunSession(kToMenu + "2{wait}x{snap scale_after_graph}{Enter}{wait}"
-                               "3{snap readings_after_graph}1{Enter}2{Enter}3{Enter}4{Enter}{snap scale_again}{Enter}{wait}"
-                               "4{snap diameter}200{Enter}1200{Enter}4{Enter}-1{Enter}{Enter}{Enter}{Enter}{Enter}"
-                               "{snap readings_after_parameters}0{Enter}1{Enter}2{Enter}3{Enter}{snap scale_last}{Enter}{wait}5");
+  const Session s =
+      RunSession(kToMenu +
+                 "2{wait}x{snap scale_after_graph}{Enter}{wait}"
+                 "3{snap readings_after_graph}1{Enter}2{Enter}3{Enter}4{Enter}{snap scale_again}{Enter}{wait}"
+                 "4{snap diameter}200{Enter}1200{Enter}4{Enter}-1{Enter}{Enter}{Enter}{Enter}{Enter}"
+                 "{snap readings_after_parameters}0{Enter}1{Enter}2{Enter}3{Enter}{snap scale_last}{Enter}{wait}5");
   EXPECT_EQ(s.exit_code, 0);
   const struct {
     const char* snap;

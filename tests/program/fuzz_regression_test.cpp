@@ -46,7 +46,8 @@ TEST(FuzzInput, KeysFromBytes) {
       {"UnclosedTokenIsTyped", "5{Enter}{Ent", {"5", enter, "{", "E", "n", "t"}},
       {"BraceAloneIsTyped", "{", {"{"}},
       {"SpecialKeyAmongBrokenTokens", "{x}{F1}", {"{", "x", "}", keys::Special(keys::kF1)}},
-      {"LongBraceRunIsTyped", "{" + std::string(50, 'a') + "}", [] {
+      {"LongBraceRunIsTyped", "{" + std::string(50, 'a') + "}",
+       [] {
          std::vector<KeyText> k{"{"};
          for (int i = 0; i < 50; ++i) k.push_back("a");
          k.push_back("}");

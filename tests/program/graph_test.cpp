@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "program/prompts.hpp"
 #include "fake_backend.hpp"
 #include "flow_helpers.hpp"
 #include "graphics_helpers.hpp"
+#include "program/prompts.hpp"
 #include "program/screens/graph_steps.hpp"
 #include "program/screens/screens.hpp"
 #include "session.hpp"
@@ -272,8 +272,8 @@ TEST(TrimBlanks, RemovesOnlyBlanksAtBothEnds) {
     const char* in;
     const char* out;
   };
-  const Case cases[] = {{"", ""},           {"     ", ""},       {" 6.66", "6.66"},  {"6.66  ", "6.66"},
-                        {"  a b  ", "a b"}, {"\t6 ", "\t6"},     {" x\t", "x\t"},    {"x", "x"}};
+  const Case cases[] = {{"", ""},           {"     ", ""},   {" 6.66", "6.66"}, {"6.66  ", "6.66"},
+                        {"  a b  ", "a b"}, {"\t6 ", "\t6"}, {" x\t", "x\t"},   {"x", "x"}};
   for (const Case& c : cases) EXPECT_EQ(TrimBlanks(c.in), c.out) << '"' << c.in << '"';
 }
 
@@ -329,8 +329,8 @@ TEST(ErrorGraphScreen, FocalRatioIsCutToTwoDecimals) {
     float d, f;
     const char* row;
   };
-  const Case cases[] = {{200, 1200, "    (F/6)"}, {150, 1000, "    (F/6.66)"}, {100, 1000, "    (F/10)"},
-                        {203, 1000, "    (F/4.92)"}};
+  const Case cases[] = {
+      {200, 1200, "    (F/6)"}, {150, 1000, "    (F/6.66)"}, {100, 1000, "    (F/10)"}, {203, 1000, "    (F/4.92)"}};
   for (const Case& c : cases) {
     GraphRun g(c.d, c.f, 1, -1, kClosed, 5);
     EXPECT_EQ(g.Row(5), Padded(c.row)) << c.d << "/" << c.f;
@@ -438,16 +438,11 @@ struct ClosingCase {
 };
 
 const ClosingCase kClosingCases[] = {
-    {"EndsAtItsStart", 0.0f, 1, 5, true},
-    {"EndsJustInside", 0.0149f, 1, 5, true},
-    {"EndsAtTheBound", 0.015f, 1, 5, false},
-    {"EndsTooHigh", 0.02f, 1, 5, false},
-    {"EndsTooLow", -0.02f, 1, 5, false},
-    {"LargerYLetsItClose", 0.02f, 2, 5, true},
-    {"NegativeYClosesToo", -0.01f, -1, -5, true},
-    {"EndNotANumber", NAN, 1, 5, false},
-    {"EndInfinite", INFINITY, 1, 5, false},
-    {"FractionInfinite", 0.0f, 1, INFINITY, false},
+    {"EndsAtItsStart", 0.0f, 1, 5, true},         {"EndsJustInside", 0.0149f, 1, 5, true},
+    {"EndsAtTheBound", 0.015f, 1, 5, false},      {"EndsTooHigh", 0.02f, 1, 5, false},
+    {"EndsTooLow", -0.02f, 1, 5, false},          {"LargerYLetsItClose", 0.02f, 2, 5, true},
+    {"NegativeYClosesToo", -0.01f, -1, -5, true}, {"EndNotANumber", NAN, 1, 5, false},
+    {"EndInfinite", INFINITY, 1, 5, false},       {"FractionInfinite", 0.0f, 1, INFINITY, false},
 };
 
 void PrintTo(const ClosingCase& c, std::ostream* os) { *os << c.name; }
@@ -456,7 +451,8 @@ class ClosingTest : public ::testing::TestWithParam<ClosingCase> {};
 
 TEST_P(ClosingTest, SummaryAndTonesOnlyWhenTheProfileCloses) {
   const ClosingCase& c = GetParam();
-  GraphRun g(200, 1200, c.y, -1, kClosed, c.error_fraction, [&](foucault::Run& run) { run.zones(4, kSumDh) = c.end_height; });
+  GraphRun g(200, 1200, c.y, -1, kClosed, c.error_fraction,
+             [&](foucault::Run& run) { run.zones(4, kSumDh) = c.end_height; });
   EXPECT_EQ(g.Row(28).rfind("Max.", 0) == 0, c.shown) << g.Row(28);
   if (!c.shown) {
     EXPECT_EQ(g.Row(28), Padded(""));
@@ -584,7 +580,8 @@ TEST(ErrorGraphSession, AwkwardRadiiFinish) {
       {"RadiusMinusTenToTheThirty", "2{Enter}-1{Enter}-1e30{Enter}10{Enter}0{Enter}0{Enter}"},
   };
   for (const Case& c : cases) {
-    const Session s = RunSession(std::string("x200{Enter}1200{Enter}") + c.entry + "1{Enter}{wait}2{snap graph}x{Enter}{wait}5");
+    const Session s =
+        RunSession(std::string("x200{Enter}1200{Enter}") + c.entry + "1{Enter}{wait}2{snap graph}x{Enter}{wait}5");
     EXPECT_EQ(s.exit_code, 0) << c.name;
     ASSERT_TRUE(s.snaps.count("graph")) << c.name;
     EXPECT_EQ(s.Snap("graph").Pixel(0, 400), 9) << c.name;  // zone 1's first bar at x = 0

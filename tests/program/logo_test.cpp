@@ -155,8 +155,9 @@ TEST(LogoDrawing, NothingOutsideTheOuterCircle) {
 bool InLogo(int x, int y) { return x >= kLeft && x < kLeft + kSize && y >= kTop && y < kTop + kSize; }
 
 TEST(LogoSession, ShownOnEveryReadingsScreenAsDrawn) {
-  const Session s = RunSession(kToReadings + "{snap first}0{Enter}.9{Enter}1.95{Enter}3.1{Enter}1{Enter}{wait}"
-                                             "3{snap again}0{Enter}0{Enter}0{Enter}0{Enter}{Enter}{wait}5");
+  const Session s = RunSession(kToReadings +
+                               "{snap first}0{Enter}.9{Enter}1.95{Enter}3.1{Enter}1{Enter}{wait}"
+                               "3{snap again}0{Enter}0{Enter}0{Enter}0{Enter}{Enter}{wait}5");
   ASSERT_EQ(s.exit_code, 0);
   ASSERT_GE(s.log.size(), 3u);
   EXPECT_EQ(s.log[0], "mode graphics");  // the emblem is drawn ...

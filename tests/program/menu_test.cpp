@@ -78,8 +78,8 @@ TEST_F(MainMenuScreen, FiveEndsTheProgramInTheTextMode) {
 // The whole mode history of a run: the logo's graphics screen and back, the
 // entry screens, the readings' switch through the text mode, and the end.
 TEST_F(MainMenuScreen, LogShowsEveryModeChangeInOrder) {
-  const std::vector<std::string> expected = {"mode graphics", "mode text",     "mode graphics", "mode text",
-                                             "mode graphics", "snap menu",     "mode text",     "exit 0"};
+  const std::vector<std::string> expected = {"mode graphics", "mode text", "mode graphics", "mode text",
+                                             "mode graphics", "snap menu", "mode text",     "exit 0"};
   EXPECT_EQ(session_->log, expected);
 }
 
@@ -113,12 +113,12 @@ INSTANTIATE_TEST_SUITE_P(
         RatioCase{"BelowHalfRoundsDown", "200", "1248", " Focal length ............  1248", "f/6.2"},
         RatioCase{"WholeTwoDigitsGetsOneBlank", "200", "2000", " Focal length ............  2000", " f/10"},
         RatioCase{"SixCharactersStandAsTheyAre", "200", "2500", " Focal length ............  2500", "f/12.5"},
-        RatioCase{"OverflowingFocalLength", "1000", "100000", " Focal length ............ %100000",
-                  "f/100"}),
+        RatioCase{"OverflowingFocalLength", "1000", "100000", " Focal length ............ %100000", "f/100"}),
     [](const ::testing::TestParamInfo<RatioCase>& info) { return std::string(info.param.name); });
 
 TEST(MainMenuData, CurvatureRadiusOverflowsItsFieldToo) {
-  const Session s = RunSession("x1000{Enter}100000{Enter}2{Enter}0{Enter}{Enter}{Enter}0{Enter}.5{Enter}{Enter}{snap menu}5");
+  const Session s =
+      RunSession("x1000{Enter}100000{Enter}2{Enter}0{Enter}{Enter}{Enter}0{Enter}.5{Enter}{Enter}{snap menu}5");
   ASSERT_EQ(s.snaps.count("menu"), 1u);
   EXPECT_EQ(s.Row("menu", 23), Row(kIndent + " Curvature radius ........ %200000"));
 }
@@ -143,14 +143,14 @@ TEST_P(MenuRefusesKey, WithTheMessageAndOneTone) {
   EXPECT_EQ(s.exit_code, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Menu, MenuRefusesKey,
-    ::testing::Values(RefusedKey{"Zero", "0"}, RefusedKey{"Six", "6"}, RefusedKey{"Seven", "7"},
-                      RefusedKey{"Eight", "8"}, RefusedKey{"Nine", "9"}, RefusedKey{"Letter", "a"},
-                      RefusedKey{"CapitalLetter", "E"}, RefusedKey{"Blank", " "}, RefusedKey{"Minus", "-"},
-                      RefusedKey{"Point", "."}, RefusedKey{"Enter", "{Enter}"}, RefusedKey{"Escape", "{Esc}"},
-                      RefusedKey{"ArrowKey", "{Up}"}, RefusedKey{"FunctionKey", "{F1}"}),
-    [](const ::testing::TestParamInfo<RefusedKey>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Menu, MenuRefusesKey,
+                         ::testing::Values(RefusedKey{"Zero", "0"}, RefusedKey{"Six", "6"}, RefusedKey{"Seven", "7"},
+                                           RefusedKey{"Eight", "8"}, RefusedKey{"Nine", "9"}, RefusedKey{"Letter", "a"},
+                                           RefusedKey{"CapitalLetter", "E"}, RefusedKey{"Blank", " "},
+                                           RefusedKey{"Minus", "-"}, RefusedKey{"Point", "."},
+                                           RefusedKey{"Enter", "{Enter}"}, RefusedKey{"Escape", "{Esc}"},
+                                           RefusedKey{"ArrowKey", "{Up}"}, RefusedKey{"FunctionKey", "{F1}"}),
+                         [](const ::testing::TestParamInfo<RefusedKey>& info) { return std::string(info.param.name); });
 
 // A second wrong key prints the message again in the same place and sounds
 // the tone again.

@@ -150,8 +150,7 @@ TEST(FlowReports, EveryTestReducedAfterTheReadings) {
   };
   const std::string rescale = "2x{wait}3{Enter}{wait}";  // graph, then Y = 3
   const std::string new_readings = ".5{Enter}1{Enter}2{Enter}3{Enter}{Enter}{wait}";
-  const std::string new_mirror =
-      "150{Enter}1000{Enter}2{Enter}0{Enter}{Enter}{Enter}7{Enter}8{Enter}{Enter}{wait}";
+  const std::string new_mirror = "150{Enter}1000{Enter}2{Enter}0{Enter}{Enter}{Enter}7{Enter}8{Enter}{Enter}{wait}";
   const Session s = RunSession(kToMenu + rescale + "3" + new_readings + "4" + new_mirror + "5", 0, options);
   ASSERT_EQ(s.exit_code, 0);
   ASSERT_EQ(seen.size(), 3u);

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "program/prompts.hpp"
 #include "fake_backend.hpp"
 #include "flow_helpers.hpp"
 #include "graphics_helpers.hpp"
-#include "reduction/reduction.hpp"
+#include "program/prompts.hpp"
 #include "program/screens/screens.hpp"
+#include "reduction/reduction.hpp"
 #include "session.hpp"
 
 namespace foucault {
@@ -173,19 +173,22 @@ TEST_P(ResultsValue, ShowsRoundedInItsField) {
   EXPECT_EQ(s.Row(19).substr(62), Field(GetParam().shown) + std::string(18 - Field(GetParam().shown).size(), ' '));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ResultsScreen, ResultsValue,
-    ::testing::Values(
-        ShownCase{"Whole", 40, " 40.000"}, ShownCase{"BelowOne", 0.755f, "  0.755"},
-        ShownCase{"Negative", -0.409f, " -0.409"}, ShownCase{"Zero", 0, "  0.000"},
-        ShownCase{"NegativeZeroHasNoSign", -0.0f, "  0.000"}, ShownCase{"MinusFillsTheField", -12.5f, "-12.500"},
-        ShownCase{"TieGoesUp", 0.0625f, "  0.063"}, ShownCase{"NegativeTieGoesUp", -0.0625f, " -0.062"},
-        ShownCase{"OddTieGoesUp", 0.1875f, "  0.188"}, ShownCase{"NegativeOddTieGoesUp", -0.1875f, " -0.187"},
-        ShownCase{"StoredJustBelowHalf", 0.0025f, "  0.002"},
-        ShownCase{"NegativeStoredJustBelowHalf", -0.0005f, " -0.001"},
-        ShownCase{"TooWide", 1234.5f, "%1234.500"}, ShownCase{"RoundedOutOfTheField", 999.9996f, "%1000.000"},
-        ShownCase{"NegativeTooWide", -100, "%-100.000"}, ShownCase{"NegativeStillFits", -99.9994f, "-99.999"}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(ResultsScreen, ResultsValue,
+                         ::testing::Values(ShownCase{"Whole", 40, " 40.000"}, ShownCase{"BelowOne", 0.755f, "  0.755"},
+                                           ShownCase{"Negative", -0.409f, " -0.409"}, ShownCase{"Zero", 0, "  0.000"},
+                                           ShownCase{"NegativeZeroHasNoSign", -0.0f, "  0.000"},
+                                           ShownCase{"MinusFillsTheField", -12.5f, "-12.500"},
+                                           ShownCase{"TieGoesUp", 0.0625f, "  0.063"},
+                                           ShownCase{"NegativeTieGoesUp", -0.0625f, " -0.062"},
+                                           ShownCase{"OddTieGoesUp", 0.1875f, "  0.188"},
+                                           ShownCase{"NegativeOddTieGoesUp", -0.1875f, " -0.187"},
+                                           ShownCase{"StoredJustBelowHalf", 0.0025f, "  0.002"},
+                                           ShownCase{"NegativeStoredJustBelowHalf", -0.0005f, " -0.001"},
+                                           ShownCase{"TooWide", 1234.5f, "%1234.500"},
+                                           ShownCase{"RoundedOutOfTheField", 999.9996f, "%1000.000"},
+                                           ShownCase{"NegativeTooWide", -100, "%-100.000"},
+                                           ShownCase{"NegativeStillFits", -99.9994f, "-99.999"}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(ResultsScreen, WorkedExampleEveryRow) {
   ResultsScreen s;
@@ -365,18 +368,17 @@ TEST(ResultsSession, WorkedExampleEveryRowAndTheFrame) {
 TEST(ResultsSession, MenuShowsTheCurvatureRadius) {
   const Session s = RunSession(kWorkedToMenu + "{snap menu}5");
   ASSERT_EQ(s.exit_code, 0);
-  EXPECT_NE(s.Row("menu", 23).find("Curvature radius ........  2400"), std::string::npos)
-      << s.Row("menu", 23);
+  EXPECT_NE(s.Row("menu", 23).find("Curvature radius ........  2400"), std::string::npos) << s.Row("menu", 23);
 }
 
 TEST(ResultsSession, RoundingAtTheThirdDecimalAndTenZones) {
   // A sphere: every theoretical position is a stored -0, shown without sign.
   const std::vector<std::string> readings = {"0.0625", "-0.0625", "0.1875", "-0.1875", "-0",
                                              "0.0025", "-0.0005", "1234.5", "-12.5",   "40"};
-  const std::vector<std::string> shown = {"  0.063", " -0.062", "  0.188", " -0.187", "  0.000",
+  const std::vector<std::string> shown = {"  0.063", " -0.062", "  0.188",   " -0.187", "  0.000",
                                           "  0.002", " -0.001", "%1234.500", "-12.500", " 40.000"};
-  const Session s = RunSession(
-      ToMenu("200", "1200", "10", "0", std::vector<std::string>(10, ""), readings, "") + "1{snap results}x{wait}5");
+  const Session s = RunSession(ToMenu("200", "1200", "10", "0", std::vector<std::string>(10, ""), readings, "") +
+                               "1{snap results}x{wait}5");
   ASSERT_EQ(s.exit_code, 0);
   for (int i = 1; i <= 10; ++i) {
     SCOPED_TRACE("zone " + std::to_string(i));
@@ -437,9 +439,9 @@ TEST(ResultsSession, InputsOutOfTheSingleRangeShowReadably) {
   // Radii and readings at the ends of the single range and a huge scale:
   // the table fills with infinities and NaNs, and the screen still holds
   // every value in its own cell, with nothing scrolled.
-  const Session s = RunSession(ToMenu("200", "1200", "4", "-1", {"3e38", "-3e38", "1e-45", "3e38"},
-                                      {"3e38", "-3e38", "0", "1"}, "3e38") +
-                               "1{snap results}x{snap menu}5");
+  const Session s = RunSession(
+      ToMenu("200", "1200", "4", "-1", {"3e38", "-3e38", "1e-45", "3e38"}, {"3e38", "-3e38", "0", "1"}, "3e38") +
+      "1{snap results}x{snap menu}5");
   ASSERT_EQ(s.exit_code, 0);
   EXPECT_EQ(s.Row("results", 2), kFirstHeaders);
   EXPECT_EQ(s.Row("results", 16), kSecondHeaders);

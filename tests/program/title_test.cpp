@@ -61,9 +61,7 @@ TEST_F(TitleScreenTest, LinesStandOnTheirRowsInTheirColours) {
 
 TEST_F(TitleScreenTest, CreditLinesAreYellowAndStartInColumns20And25) {
   const Snapshot& snap = session_->Snap("title");
-  const struct {
-    int row, first_visible;
-  } credits[] = {{21, 20}, {22, 25}};
+  const struct { int row, first_visible; } credits[] = {{21, 20}, {22, 25}};
   for (const auto& c : credits) {
     SCOPED_TRACE("row " + std::to_string(c.row));
     const std::string& row = session_->Row("title", c.row);
@@ -100,11 +98,10 @@ TEST_P(TitleKey, LeadsToTheDiameterPrompt) {
   EXPECT_EQ(s.Snap("entry").mode, DisplayMode::Graphics);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, TitleKey, ::testing::Values("x", "{F1}", "{Enter}"),
-                         [](const auto& info) {
-                           const std::string key = info.param;
-                           return key == "x" ? std::string("Letter") : key.substr(1, key.size() - 2);
-                         });
+INSTANTIATE_TEST_SUITE_P(Keys, TitleKey, ::testing::Values("x", "{F1}", "{Enter}"), [](const auto& info) {
+  const std::string key = info.param;
+  return key == "x" ? std::string("Letter") : key.substr(1, key.size() - 2);
+});
 
 }  // namespace
 }  // namespace foucault::testing

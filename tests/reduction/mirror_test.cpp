@@ -148,10 +148,10 @@ INSTANTIATE_TEST_SUITE_P(
     Mirror, ZoneCountEntry,
     ::testing::Values(EntryCase{"One", 1, 4.0659f, std::nullopt},
                       EntryCase{"JustBelowTwo", 1.9f, 4.0659f, std::nullopt},
-                      EntryCase{"Negative", -3, 4.0659f, std::nullopt},
-                      EntryCase{"NaN", kNaN, 4.0659f, std::nullopt}, EntryCase{"Two", 2, 4.0659f, 2},
-                      EntryCase{"RoundedDown", 2.4f, 4.0659f, 2}, EntryCase{"TenAndABit", 10.4f, 4.0659f, 10},
-                      EntryCase{"FarAboveTen", 25, 4.0659f, 10}, EntryCase{"Infinite", kInf, 4.0659f, 10},
+                      EntryCase{"Negative", -3, 4.0659f, std::nullopt}, EntryCase{"NaN", kNaN, 4.0659f, std::nullopt},
+                      EntryCase{"Two", 2, 4.0659f, 2}, EntryCase{"RoundedDown", 2.4f, 4.0659f, 2},
+                      EntryCase{"TenAndABit", 10.4f, 4.0659f, 10}, EntryCase{"FarAboveTen", 25, 4.0659f, 10},
+                      EntryCase{"Infinite", kInf, 4.0659f, 10},
                       // Halves go to the even neighbour.
                       EntryCase{"HalfDownToEven", 2.5f, 4.0659f, 2}, EntryCase{"HalfUpToEven", 3.5f, 4.0659f, 4},
                       EntryCase{"HalfUpToTen", 9.5f, 4.0659f, 10},
@@ -187,7 +187,8 @@ TEST_P(FocalRatioRoundedCase, RoundsHalfUpToOneDecimal) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Mirror, FocalRatioCutCase,
-                         ::testing::Values(RatioCase{"Whole", 200, 1200, 6}, RatioCase{"CutNotRounded", 150, 1000, 6.66f},
+                         ::testing::Values(RatioCase{"Whole", 200, 1200, 6},
+                                           RatioCase{"CutNotRounded", 150, 1000, 6.66f},
                                            RatioCase{"Slowest", 50, 5000, 100}, RatioCase{"Fastest", 1000, 1000, 1}),
                          CaseName<RatioCase>);
 
@@ -219,18 +220,17 @@ TEST_P(SuggestedRadii, NarrowTowardsTheEdge) {
   EXPECT_EQ(RadiusFromEntry(0, c.D, c.n, c.zone), c.rounded);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Mirror, SuggestedRadii,
-    ::testing::Values(RadiusCase{"FiveZonesFirst", 200, 5, 1, 38.0731, 38},
-                      RadiusCase{"FiveZonesSecond", 200, 5, 2, 57.7080, 58},
-                      RadiusCase{"FiveZonesThird", 200, 5, 3, 73.6022, 74},
-                      RadiusCase{"FiveZonesFourth", 200, 5, 4, 87.4690, 87},
-                      RadiusCase{"FiveZonesEdge", 200, 5, 5, 100, 100},
-                      // The edge of an odd diameter is a half: it rounds up.
-                      RadiusCase{"HalfMillimetreEdge", 151, 3, 3, 75.5, 76},
-                      RadiusCase{"TenZonesFirst", 1000, 10, 1, 125.5943, 126},
-                      RadiusCase{"TenZonesEdge", 1000, 10, 10, 500, 500}),
-    CaseName<RadiusCase>);
+INSTANTIATE_TEST_SUITE_P(Mirror, SuggestedRadii,
+                         ::testing::Values(RadiusCase{"FiveZonesFirst", 200, 5, 1, 38.0731, 38},
+                                           RadiusCase{"FiveZonesSecond", 200, 5, 2, 57.7080, 58},
+                                           RadiusCase{"FiveZonesThird", 200, 5, 3, 73.6022, 74},
+                                           RadiusCase{"FiveZonesFourth", 200, 5, 4, 87.4690, 87},
+                                           RadiusCase{"FiveZonesEdge", 200, 5, 5, 100, 100},
+                                           // The edge of an odd diameter is a half: it rounds up.
+                                           RadiusCase{"HalfMillimetreEdge", 151, 3, 3, 75.5, 76},
+                                           RadiusCase{"TenZonesFirst", 1000, 10, 1, 125.5943, 126},
+                                           RadiusCase{"TenZonesEdge", 1000, 10, 10, 500, 500}),
+                         CaseName<RadiusCase>);
 
 TEST(Mirror, HalfMillimetreEdgeIsExact) { EXPECT_EQ(SuggestedRadius(151, 3, 3), 75.5L); }
 
@@ -347,8 +347,7 @@ INSTANTIATE_TEST_SUITE_P(Mirror, Wavefront,
                                            WavefrontCase{"WorkedExample", 3.05f, 1.52f},
                                            // Cut towards minus infinity, then shown without the sign.
                                            WavefrontCase{"NegativeCutAway", -7.3f, 3.66f},
-                                           WavefrontCase{"PositiveCutDown", 7.3f, 3.65f},
-                                           WavefrontCase{"Zero", 0, 0}),
+                                           WavefrontCase{"PositiveCutDown", 7.3f, 3.65f}, WavefrontCase{"Zero", 0, 0}),
                          CaseName<WavefrontCase>);
 
 // ---------------------------------------------------------------------------

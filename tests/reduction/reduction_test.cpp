@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "reduction/reduction.hpp"
 #include "numbers/real.hpp"
+#include "reduction/reduction.hpp"
 #include "worked_example.hpp"
 
 namespace foucault {
@@ -244,10 +244,15 @@ INSTANTIATE_TEST_SUITE_P(
     Reduction, ProfileCloses,
     ::testing::Values(
         ClosureCase{"WorkedExample", kWorkedExample},
-        ClosureCase{"Hyperboloid", {600, -1.6f, {20, 50, 70, 85, 100}, {0.1f, -0.2f, 0.4f, 0.35f, 1.2f}, 3, kWavesPerMm}},
+        ClosureCase{"Hyperboloid",
+                    {600, -1.6f, {20, 50, 70, 85, 100}, {0.1f, -0.2f, 0.4f, 0.35f, 1.2f}, 3, kWavesPerMm}},
         ClosureCase{"EllipseTenZones",
-                    {4000, -0.4f, {60, 120, 180, 230, 280, 320, 360, 400, 440, 500},
-                     {0, 0.5f, 1.1f, -0.3f, 2.2f, 3.7f, 4.1f, 5.5f, 6.0f, 7.9f}, -2, kWavesPerMm}},
+                    {4000,
+                     -0.4f,
+                     {60, 120, 180, 230, 280, 320, 360, 400, 440, 500},
+                     {0, 0.5f, 1.1f, -0.3f, 2.2f, 3.7f, 4.1f, 5.5f, 6.0f, 7.9f},
+                     -2,
+                     kWavesPerMm}},
         ClosureCase{"RadiiSteppingBack", {1200, -1, {40, 65, 60, 100}, {0, 0.9f, 1.95f, 3.1f}, 1, kWavesPerMm}}),
     [](const auto& info) { return info.param.name; });
 
@@ -311,9 +316,7 @@ void PrintTo(const FractionCase& c, std::ostream* os) { *os << c.name; }
 
 class ErrorFractionRounding : public ::testing::TestWithParam<FractionCase> {};
 
-TEST_P(ErrorFractionRounding, HalfUpToTheStep) {
-  EXPECT_EQ(RoundErrorFraction(GetParam().before), GetParam().after);
-}
+TEST_P(ErrorFractionRounding, HalfUpToTheStep) { EXPECT_EQ(RoundErrorFraction(GetParam().before), GetParam().after); }
 
 INSTANTIATE_TEST_SUITE_P(Reduction, ErrorFractionRounding, ::testing::ValuesIn(kFractionCases),
                          [](const auto& info) { return info.param.name; });

@@ -111,8 +111,7 @@ TEST_P(LinearSpread, FollowsStudentsT) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Average, LinearSpread,
-                         ::testing::Values(SpreadCase{3, 2.919986}, SpreadCase{11, 1.812461}),
+INSTANTIATE_TEST_SUITE_P(Average, LinearSpread, ::testing::Values(SpreadCase{3, 2.919986}, SpreadCase{11, 1.812461}),
                          [](const auto& info) { return std::to_string(info.param.sets) + "Sets"; });
 
 TEST(Average, DrawsFollowFromTheSeed) {
@@ -161,20 +160,21 @@ TEST_P(Mismatch, NamesTheFirstRecordThatDiffers) {
   EXPECT_THROW(Average(sets), std::invalid_argument);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Average, Mismatch,
-    ::testing::Values(MismatchCase{"Diameter", [](TestInput& t) { t.D = 201; }, "diameter"},
-                      MismatchCase{"FocalLength", [](TestInput& t) { t.F = std::nextafter(1200.0f, 0.0f); }, "focal length"},
-                      MismatchCase{"Conic", [](TestInput& t) { t.b = -0.9f; }, "conic"},
-                      MismatchCase{"ZoneCount",
-                                   [](TestInput& t) {
-                                     t.zones = 3;
-                                     t.radii = {40, 65, 100};
-                                     t.readings = {0, 0.9f, 3.1f};
-                                   },
-                                   "zones"},
-                      MismatchCase{"Radius", [](TestInput& t) { t.radii[2] = 86; }, "radii"}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Average, Mismatch,
+                         ::testing::Values(MismatchCase{"Diameter", [](TestInput& t) { t.D = 201; }, "diameter"},
+                                           MismatchCase{"FocalLength",
+                                                        [](TestInput& t) { t.F = std::nextafter(1200.0f, 0.0f); },
+                                                        "focal length"},
+                                           MismatchCase{"Conic", [](TestInput& t) { t.b = -0.9f; }, "conic"},
+                                           MismatchCase{"ZoneCount",
+                                                        [](TestInput& t) {
+                                                          t.zones = 3;
+                                                          t.radii = {40, 65, 100};
+                                                          t.readings = {0, 0.9f, 3.1f};
+                                                        },
+                                                        "zones"},
+                                           MismatchCase{"Radius", [](TestInput& t) { t.radii[2] = 86; }, "radii"}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(Average, ReadingsAndScaleMayDiffer) {
   std::vector<TestInput> sets(3, WorkedExample());
@@ -211,14 +211,13 @@ TEST_P(PercentileOf, InterpolatesTheSortedValues) {
 
 INSTANTIATE_TEST_SUITE_P(
     Average, PercentileOf,
-    ::testing::Values(PercentileCase{"Lowest", {4, 1, 3, 2}, 0, 1}, PercentileCase{"Highest", {4, 1, 3, 2}, 1, 4},
-                      PercentileCase{"Median", {4, 1, 3, 2}, 0.5, 2.5},
-                      PercentileCase{"FifthOfFour", {4, 1, 3, 2}, 0.05, 1.15},
-                      PercentileCase{"NinetyFifthOfFour", {4, 1, 3, 2}, 0.95, 3.85},
-                      PercentileCase{"FifthOfTwentyOne", {20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6,
-                                                          5, 4, 3, 2, 1, 0},
-                                     0.05, 1},
-                      PercentileCase{"OneValue", {7}, 0.95, 7}),
+    ::testing::Values(
+        PercentileCase{"Lowest", {4, 1, 3, 2}, 0, 1}, PercentileCase{"Highest", {4, 1, 3, 2}, 1, 4},
+        PercentileCase{"Median", {4, 1, 3, 2}, 0.5, 2.5}, PercentileCase{"FifthOfFour", {4, 1, 3, 2}, 0.05, 1.15},
+        PercentileCase{"NinetyFifthOfFour", {4, 1, 3, 2}, 0.95, 3.85},
+        PercentileCase{
+            "FifthOfTwentyOne", {20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0}, 0.05, 1},
+        PercentileCase{"OneValue", {7}, 0.95, 7}),
     [](const auto& info) { return info.param.name; });
 
 TEST(Average, NoPercentileOfNothing) { EXPECT_FALSE(Percentile({}, 0.5)); }

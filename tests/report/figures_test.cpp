@@ -172,13 +172,12 @@ TEST_P(SphereAsParaboloid, MeetsPrimarySphericalAberration) {
   EXPECT_FALSE(std::signbit(*f.conic->percent_correction) && *f.conic->percent_correction == 0);  // never "-0"
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Figures, SphereAsParaboloid,
-    ::testing::Values(SphereCase{"TenZones", 10, -0.02, 0.02, -0.03, 0.03, 0.015},
-                      // The four zones this mirror's own suggestion gives:
-                      // about -6 % on the RMS and +11 % on the P-V.
-                      SphereCase{"SuggestedFourZones", 4, -0.075, -0.045, 0.095, 0.125, 0.05}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Figures, SphereAsParaboloid,
+                         ::testing::Values(SphereCase{"TenZones", 10, -0.02, 0.02, -0.03, 0.03, 0.015},
+                                           // The four zones this mirror's own suggestion gives:
+                                           // about -6 % on the RMS and +11 % on the P-V.
+                                           SphereCase{"SuggestedFourZones", 4, -0.075, -0.045, 0.095, 0.125, 0.05}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(Figures, SuggestionForTheSphereIsFourZones) {
   // The case above takes the count an empty entry gives.
@@ -219,14 +218,13 @@ TEST_P(PerfectMirror, HasNoError) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Figures, PerfectMirror,
-    ::testing::Values(PerfectCase{"Paraboloid", WorkedExample()},
-                      PerfectCase{"Sphere", SuggestedMirror(150, 1500, 0, 3)},
-                      PerfectCase{"Ellipse", SuggestedMirror(300, 1500, -0.5f, 10)},
-                      PerfectCase{"Hyperboloid", SuggestedMirror(250, 1000, -2.5f, 6)},
-                      PerfectCase{"OblateEllipse", SuggestedMirror(100, 800, 1.5f, 2)}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Figures, PerfectMirror,
+                         ::testing::Values(PerfectCase{"Paraboloid", WorkedExample()},
+                                           PerfectCase{"Sphere", SuggestedMirror(150, 1500, 0, 3)},
+                                           PerfectCase{"Ellipse", SuggestedMirror(300, 1500, -0.5f, 10)},
+                                           PerfectCase{"Hyperboloid", SuggestedMirror(250, 1000, -2.5f, 6)},
+                                           PerfectCase{"OblateEllipse", SuggestedMirror(100, 800, 1.5f, 2)}),
+                         [](const auto& info) { return info.param.name; });
 
 // ---------------------------------------------------------------------------
 // The conic reached: readings taken on another figure than the one wanted.
@@ -270,8 +268,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ConicCase{"UnderCorrectedTenZones", SuggestedMirror(200, 1200, -1, 10), -0.8, 0, 80.0},
                       ConicCase{"OverCorrectedFromAnyZero", SuggestedMirror(254, 1524, -1, 5), -1.2, 3.7, 120.0},
                       ConicCase{"SphereWhereAParaboloidIsWanted", WorkedExample(), 0, 0.25, 0.0},
-                      ConicCase{"NoPercentForASphereWanted", SuggestedMirror(200, 1200, 0, 4), -0.8, 0,
-                                std::nullopt}),
+                      ConicCase{"NoPercentForASphereWanted", SuggestedMirror(200, 1200, 0, 4), -0.8, 0, std::nullopt}),
     [](const auto& info) { return info.param.name; });
 
 TEST(Figures, ConicWeighsEachZoneByItsArea) {
@@ -358,8 +355,8 @@ TEST_P(DegenerateInput, LeavesOutWhatHasNoMeaning) {
   if (f.millies_lacroix) {
     ASSERT_EQ(f.millies_lacroix->rta.size(), static_cast<std::size_t>(c.in.zones));
     for (int i = 1; i <= c.in.zones; ++i) {
-      const bool without = std::find(c.zones_without_rta.begin(), c.zones_without_rta.end(), i) !=
-                           c.zones_without_rta.end();
+      const bool without =
+          std::find(c.zones_without_rta.begin(), c.zones_without_rta.end(), i) != c.zones_without_rta.end();
       EXPECT_EQ(f.millies_lacroix->rta[static_cast<std::size_t>(i - 1)].has_value(), !without) << "zone " << i;
     }
   }
@@ -375,36 +372,65 @@ INSTANTIATE_TEST_SUITE_P(
         // back on itself, and the ring areas would be negative.
         DegenerateCase{"RadiiStepBack",
                        {200, 1200, -1, 4, {40, 85, 65, 100}, {0, 0.9f, 1.95f, 3.1f}, 1},
-                       true, true, false, false, false, {}},
+                       true,
+                       true,
+                       false,
+                       false,
+                       false,
+                       {}},
         // A zone of width 0 holds no glass: it adds nothing to the profile
         // or the fit, and has no RTA of its own.
         DegenerateCase{"ZeroWidthZone",
                        {200, 1200, -1, 4, {40, 65, 65, 100}, {0, 0.9f, 0.9f, 3.1f}, 1},
-                       true, true, true, true, true, {3}},
-        DegenerateCase{"EmptyFirstZone",
-                       {200, 1200, -1, 3, {0, 50, 100}, {0, 0.3f, 1.2f}, 1},
-                       true, true, true, true, true, {1}},
+                       true,
+                       true,
+                       true,
+                       true,
+                       true,
+                       {3}},
+        DegenerateCase{
+            "EmptyFirstZone", {200, 1200, -1, 3, {0, 50, 100}, {0, 0.3f, 1.2f}, 1}, true, true, true, true, true, {1}},
         // One ring of glass: the profile and the criterion stand, but two
         // mean radii are needed to tell a conic.
-        DegenerateCase{"OneZoneOfGlass",
-                       {200, 1200, -1, 2, {0, 100}, {0, 0.3f}, 1},
-                       true, true, true, true, false, {1}},
+        DegenerateCase{
+            "OneZoneOfGlass", {200, 1200, -1, 2, {0, 100}, {0, 0.3f}, 1}, true, true, true, true, false, {1}},
         // A scale of 0 (which the screens never store) leaves no profile;
         // the knife readings still tell the criterion and the conic.
         DegenerateCase{"ZeroScale",
                        {200, 1200, -1, 4, {40, 65, 85, 100}, {0, 0.9f, 1.95f, 3.1f}, 0},
-                       false, false, false, true, true, {}},
+                       false,
+                       false,
+                       false,
+                       true,
+                       true,
+                       {}},
         // Readings at the ends of the single range drive the reduction's
         // sums out of it: no profile; the knife errors themselves are numbers.
         DegenerateCase{"HugeReadings",
                        {200, 1200, -1, 4, {40, 65, 85, 100}, {0, kHuge, -kHuge, kHuge}, 1},
-                       false, false, false, true, true, {}},
-        DegenerateCase{"NaNReading",
-                       {200, 1200, -1, 4, {40, 65, 85, 100}, {0, std::numeric_limits<float>::quiet_NaN(), 1.95f, 3.1f}, 1},
-                       false, false, false, false, false, {}},
+                       false,
+                       false,
+                       false,
+                       true,
+                       true,
+                       {}},
+        DegenerateCase{
+            "NaNReading",
+            {200, 1200, -1, 4, {40, 65, 85, 100}, {0, std::numeric_limits<float>::quiet_NaN(), 1.95f, 3.1f}, 1},
+            false,
+            false,
+            false,
+            false,
+            false,
+            {}},
         DegenerateCase{"ZeroFocalLength",
                        {200, 0, -1, 4, {40, 65, 85, 100}, {0, 0.9f, 1.95f, 3.1f}, 1},
-                       false, false, false, false, false, {}}),
+                       false,
+                       false,
+                       false,
+                       false,
+                       false,
+                       {}}),
     [](const auto& info) { return info.param.name; });
 
 struct MalformedCase {
@@ -421,7 +447,8 @@ TEST_P(MalformedTest, IsRefused) { EXPECT_THROW(FiguresOf(GetParam().in), std::i
 INSTANTIATE_TEST_SUITE_P(
     Figures, MalformedTest,
     ::testing::Values(MalformedCase{"OneZone", {200, 1200, -1, 1, {100}, {0}, 1}},
-                      MalformedCase{"ElevenZones", {200, 1200, -1, 11, std::vector<float>(11, 50), std::vector<float>(11, 0), 1}},
+                      MalformedCase{"ElevenZones",
+                                    {200, 1200, -1, 11, std::vector<float>(11, 50), std::vector<float>(11, 0), 1}},
                       MalformedCase{"RadiusMissing", {200, 1200, -1, 4, {40, 65, 85}, {0, 0.9f, 1.95f, 3.1f}, 1}},
                       MalformedCase{"ReadingTooMany", {200, 1200, -1, 2, {50, 100}, {0, 0.9f, 1.95f}, 1}}),
     [](const auto& info) { return info.param.name; });
@@ -438,7 +465,8 @@ TEST(History, RowOfEachTest) {
   EXPECT_EQ(row.rta_max, worked.millies_lacroix->largest);
   EXPECT_EQ(row.percent_correction, worked.conic->percent_correction);
 
-  const HistoryRow stepping = HistoryOf(FiguresOf(TestInput{200, 1200, -1, 4, {40, 85, 65, 100}, {0, 0.9f, 1.95f, 3.1f}, 1}));
+  const HistoryRow stepping =
+      HistoryOf(FiguresOf(TestInput{200, 1200, -1, 4, {40, 85, 65, 100}, {0, 0.9f, 1.95f, 3.1f}, 1}));
   EXPECT_TRUE(stepping.error_fraction);
   EXPECT_FALSE(stepping.wavefront_rms_waves || stepping.strehl || stepping.rta_max || stepping.percent_correction);
 

@@ -123,8 +123,7 @@ TEST_P(Cone, HasItsAnalyticResidual) {
 }
 
 INSTANTIATE_TEST_SUITE_P(RemoveFocus, Cone,
-                         ::testing::Values(ConeCase{"OneSegment", {0, 100}},
-                                           ConeCase{"Zones", {0, 40, 65, 85, 100}},
+                         ::testing::Values(ConeCase{"OneSegment", {0, 100}}, ConeCase{"Zones", {0, 40, 65, 85, 100}},
                                            ConeCase{"WithEmptyZones", {0, 0, 62.5, 62.5, 100}}),
                          [](const auto& info) { return info.param.name; });
 
@@ -151,16 +150,15 @@ TEST_P(NoFit, GivesNoFigures) { EXPECT_FALSE(RemoveFocus(GetParam().radii, GetPa
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-INSTANTIATE_TEST_SUITE_P(
-    RemoveFocus, NoFit,
-    ::testing::Values(NoFitCase{"OnlyTheCentre", {0}, {0}},
-                      NoFitCase{"SizesDiffer", {0, 50, 100}, {0, 1}},
-                      NoFitCase{"NotFromTheCentre", {10, 50, 100}, {0, 1, 0}},
-                      NoFitCase{"StepsBack", {0, 60, 50, 100}, {0, 1, 1, 0}},
-                      NoFitCase{"NoArea", {0, 0, 0}, {0, 0, 0}},
-                      NoFitCase{"NaNHeight", {0, 50, 100}, {0, kNaN, 0}},
-                      NoFitCase{"InfiniteRadius", {0, 50, INFINITY}, {0, 1, 0}}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(RemoveFocus, NoFit,
+                         ::testing::Values(NoFitCase{"OnlyTheCentre", {0}, {0}},
+                                           NoFitCase{"SizesDiffer", {0, 50, 100}, {0, 1}},
+                                           NoFitCase{"NotFromTheCentre", {10, 50, 100}, {0, 1, 0}},
+                                           NoFitCase{"StepsBack", {0, 60, 50, 100}, {0, 1, 1, 0}},
+                                           NoFitCase{"NoArea", {0, 0, 0}, {0, 0, 0}},
+                                           NoFitCase{"NaNHeight", {0, 50, 100}, {0, kNaN, 0}},
+                                           NoFitCase{"InfiniteRadius", {0, 50, INFINITY}, {0, 1, 0}}),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace foucault

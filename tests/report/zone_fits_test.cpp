@@ -74,24 +74,27 @@ TEST_P(KnownBalance, IsFound) {
   EXPECT_NEAR(b->largest, c.largest, 1e-14);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    BalanceKnife, KnownBalance,
-    ::testing::Values(BalanceCase{"OneZone", {0.3}, {2}, 0.3, 0},
-                      // 3 (c - 0) = 1 (1 - c) at c = 1/4.
-                      BalanceCase{"TwoZones", {0, 1}, {3, 1}, 0.25, 0.75},
-                      // The middle zone never decides: its term stays below.
-                      BalanceCase{"InnerZoneInside", {0, 0.5, 1}, {1, 1, 1}, 0.5, 0.5},
-                      // A heavy zone in the middle pulls c to itself and
-                      // balances against the farther end.
-                      BalanceCase{"HeavyMiddle", {0, 0.5, 2}, {1, 100, 1}, 100.0 * 0.5 / 101 + 2.0 / 101,
-                                  (2 - (100.0 * 0.5 / 101 + 2.0 / 101))}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(BalanceKnife, KnownBalance,
+                         ::testing::Values(BalanceCase{"OneZone", {0.3}, {2}, 0.3, 0},
+                                           // 3 (c - 0) = 1 (1 - c) at c = 1/4.
+                                           BalanceCase{"TwoZones", {0, 1}, {3, 1}, 0.25, 0.75},
+                                           // The middle zone never decides: its term stays below.
+                                           BalanceCase{"InnerZoneInside", {0, 0.5, 1}, {1, 1, 1}, 0.5, 0.5},
+                                           // A heavy zone in the middle pulls c to itself and
+                                           // balances against the farther end.
+                                           BalanceCase{"HeavyMiddle",
+                                                       {0, 0.5, 2},
+                                                       {1, 100, 1},
+                                                       100.0 * 0.5 / 101 + 2.0 / 101,
+                                                       (2 - (100.0 * 0.5 / 101 + 2.0 / 101))}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(BalanceKnife, RefusesWhatHasNoBalance) {
   EXPECT_FALSE(BalanceKnife(std::vector<double>{}, std::vector<double>{}));
   EXPECT_FALSE(BalanceKnife(std::vector<double>{0, 1}, std::vector<double>{1}));
   EXPECT_FALSE(BalanceKnife(std::vector<double>{0, 1}, std::vector<double>{1, 0}));
-  EXPECT_FALSE(BalanceKnife(std::vector<double>{0, std::numeric_limits<double>::quiet_NaN()}, std::vector<double>{1, 1}));
+  EXPECT_FALSE(
+      BalanceKnife(std::vector<double>{0, std::numeric_limits<double>::quiet_NaN()}, std::vector<double>{1, 1}));
 }
 
 TEST(WeightedLineFit, RecoversALine) {
@@ -120,7 +123,8 @@ TEST(WeightedLineFit, WeighsThePoints) {
 }
 
 TEST(WeightedLineFit, RefusesAnUndeterminedSlope) {
-  EXPECT_FALSE(WeightedLineFit(std::vector<double>{2, 2, 2}, std::vector<double>{0, 1, 2}, std::vector<double>{1, 1, 1}));
+  EXPECT_FALSE(
+      WeightedLineFit(std::vector<double>{2, 2, 2}, std::vector<double>{0, 1, 2}, std::vector<double>{1, 1, 1}));
   // Only one point carries weight.
   EXPECT_FALSE(WeightedLineFit(std::vector<double>{0, 1}, std::vector<double>{0, 1}, std::vector<double>{1, 0}));
   EXPECT_FALSE(WeightedLineFit(std::vector<double>{0, 1}, std::vector<double>{0, 1}, std::vector<double>{0, 0}));

@@ -4,9 +4,9 @@
 #include <set>
 #include <string>
 
+#include "fake_backend.hpp"
 #include "program/flow.hpp"
 #include "program/prompts.hpp"
-#include "fake_backend.hpp"
 #include "session.hpp"
 
 namespace foucault::testing {
@@ -43,8 +43,7 @@ inline bool AnyPixel(const Snapshot& snap, int x0, int x1, int y0, int y1, int c
 // From the title key to the readings with the worked example: D 200, F 1200,
 // 4 zones, a paraboloid, radii 40 65 85 100. The first reading's prompt then
 // waits for its keys.
-inline const std::string kToReadings =
-    "x200{Enter}1200{Enter}4{Enter}-1{Enter}40{Enter}65{Enter}85{Enter}100{Enter}";
+inline const std::string kToReadings = "x200{Enter}1200{Enter}4{Enter}-1{Enter}40{Enter}65{Enter}85{Enter}100{Enter}";
 
 // On to the Enter that confirms the scale: readings 0 .9 1.95 3.1, Y 1. Keys
 // that follow are typed ahead of the menu.

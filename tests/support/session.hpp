@@ -28,8 +28,7 @@ struct Session {
 
 // The script must parse; a parse error fails the calling test through the
 // returned exit code -2 and a log line "script error: ...".
-inline Session RunSession(const std::string& script, std::uint64_t step_limit = 0,
-                          const ProgramOptions& program = {}) {
+inline Session RunSession(const std::string& script, std::uint64_t step_limit = 0, const ProgramOptions& program = {}) {
   Session s;
   std::vector<ScriptItem> items;
   std::string error;

@@ -1,7 +1,7 @@
 #include "report_command/csv_output.hpp"
 
-#include "report_command/figure_text.hpp"
 #include "report/history.hpp"
+#include "report_command/figure_text.hpp"
 #include "report_command/selection.hpp"
 
 namespace foucault {
@@ -47,15 +47,12 @@ std::string CsvHistory(const Report& report) {
   std::string csv = "index,time,error_fraction,wavefront_rms_waves,strehl,rta_max,percent_correction,note\n";
   for (const ReportedTest& t : report.tests)
     csv += HistoryRowText(std::to_string(t.number), t.record.time, t.figures, t.record.note);
-  if (report.average)
-    csv += HistoryRowText(RangesText(report.average->numbers), "",
-                          report.average->figures.test, "");
+  if (report.average) csv += HistoryRowText(RangesText(report.average->numbers), "", report.average->figures.test, "");
   return csv;
 }
 
 std::string CsvZones(const Report& report) {
-  std::string csv =
-      "index,zone,ext_rad,med_rad,z_width,drt0,drt1,dro1,obs_err,corr,corr_err,kn,slope,dh,sum_dh,rta\n";
+  std::string csv = "index,zone,ext_rad,med_rad,z_width,drt0,drt1,dro1,obs_err,corr,corr_err,kn,slope,dh,sum_dh,rta\n";
   for (const ReportedTest& t : report.tests) csv += ZoneRows(std::to_string(t.number), t.figures);
   if (report.average) csv += ZoneRows(RangesText(report.average->numbers), report.average->figures.test);
   return csv;

@@ -8,8 +8,8 @@ namespace foucault {
 namespace {
 
 // The zones' keys, in the order of the results table's columns 1..14.
-constexpr const char* kZoneKeys[] = {"ext_rad", "med_rad", "z_width", "drt0", "drt1",  "dro1",  "obs_err",
-                                     "corr",    "corr_err", "kn",     "slope", "dh",   "sum_dh"};
+constexpr const char* kZoneKeys[] = {"ext_rad", "med_rad",  "z_width", "drt0",  "drt1", "dro1",  "obs_err",
+                                     "corr",    "corr_err", "kn",      "slope", "dh",   "sum_dh"};
 
 // A record's note; null where it has none, and for the mean of an average.
 void Note(JsonWriter& json, const LogRecord* record) {
@@ -44,7 +44,8 @@ void TestKeys(JsonWriter& json, const TestFigures& f, const ReportedTest* test) 
   json.Key("zones").BeginArray();
   for (std::size_t i = 0; i < f.zones.size(); ++i) {
     json.BeginObject(true);
-    for (int c = 1; c <= static_cast<int>(std::size(kZoneKeys)); ++c) json.Key(kZoneKeys[c - 1]).Single(f.zones[i].Raw(c));
+    for (int c = 1; c <= static_cast<int>(std::size(kZoneKeys)); ++c)
+      json.Key(kZoneKeys[c - 1]).Single(f.zones[i].Raw(c));
     json.Key("rta");
     if (f.millies_lacroix) {
       json.Double(f.millies_lacroix->rta.at(i));

@@ -39,7 +39,8 @@ PlotOutcome PlotOf(const Report& report) {
   };
   std::vector<Line> lines;
   for (const ReportedTest& t : report.tests) lines.push_back({TestLabel(t.number, t.record.time), &t.figures});
-  if (report.average) lines.push_back({"mean of tests " + RangesText(report.average->numbers), &report.average->figures.test});
+  if (report.average)
+    lines.push_back({"mean of tests " + RangesText(report.average->numbers), &report.average->figures.test});
   if (lines.empty()) {
     outcome.problem = report.log_name + " holds no tests to draw";
     return outcome;
@@ -52,8 +53,8 @@ PlotOutcome PlotOf(const Report& report) {
       return outcome;
     }
     if (!line.figures->after_focus) {
-      outcome.problem = "--plot: " + line.label +
-                        " has no profile to draw (its zones' radii do not grow outwards from the centre)";
+      outcome.problem =
+          "--plot: " + line.label + " has no profile to draw (its zones' radii do not grow outwards from the centre)";
       return outcome;
     }
     outcome.plot.series.push_back(SeriesOf(line.label, *line.figures->after_focus));
@@ -84,7 +85,8 @@ std::string WriteScreens(const std::vector<int>& numbers, const std::vector<LogR
     for (const char* name : {"results", "graph"}) {
       const auto snap = snaps.find(name);
       const std::string path = (fs::path(dir) / ("test-" + std::to_string(n) + "-" + name + ".png")).string();
-      if (snap == snaps.end()) return "the " + std::string(name) + " screen of test " + std::to_string(n) + " was not reached";
+      if (snap == snaps.end())
+        return "the " + std::string(name) + " screen of test " + std::to_string(n) + " was not reached";
       // Written under another name and renamed when whole, so that a
       // picture already there is replaced only by a whole one.
       const std::string partial = path + ".partial";

@@ -234,8 +234,8 @@ int RunMask(const CLI::App& app, const MaskArgs& a, std::FILE* out) {
   if (!written.Ok()) return Failure(written.message);
   std::string radii;
   for (const float r : request.radii_mm) radii += (radii.empty() ? "" : ", ") + MaskRadiusText(r);
-  return Written(out, a.output + ": " + std::to_string(request.radii_mm.size()) + " zones, outer radii " + radii +
-                          " mm\n");
+  return Written(out,
+                 a.output + ": " + std::to_string(request.radii_mm.size()) + " zones, outer radii " + radii + " mm\n");
 }
 
 // A list option: one value per occurrence (split at commas where it
@@ -287,13 +287,13 @@ int ReportCommand(int argc, char** argv, std::FILE* out) {
   ReportArgs r;
   std::vector<CLI::Option*> report_options;
   report_options.push_back(app.add_option("LOG", r.log, "the mirror's test log (NAME.foucault)"));
-  report_options.push_back(Repeatable(
-      app.add_option("--test", r.tests, "a test: 1 the first, -1 the last; repeatable (default: all)")
-          ->type_name("N")));
-  report_options.push_back(Repeatable(
-      app.add_option("--average", r.average, "also average these tests' readings: 4-6, 3-5,7 ...")
-          ->type_name("LIST")
-          ->delimiter(',')));
+  report_options.push_back(
+      Repeatable(app.add_option("--test", r.tests, "a test: 1 the first, -1 the last; repeatable (default: all)")
+                     ->type_name("N")));
+  report_options.push_back(
+      Repeatable(app.add_option("--average", r.average, "also average these tests' readings: 4-6, 3-5,7 ...")
+                     ->type_name("LIST")
+                     ->delimiter(',')));
   report_options.push_back(
       app.add_flag("--history", r.history, "one line per test: λ/x, RMS, Strehl, RTA, correction, note"));
   report_options.push_back(app.add_option("--format", r.format, "text (the default), csv or json")
@@ -303,8 +303,7 @@ int ReportCommand(int argc, char** argv, std::FILE* out) {
   report_options.push_back(
       app.add_option("--plot", r.plot, "a chart of the tests' profiles (.svg, .pdf or .png)")->type_name("FILE"));
   report_options.push_back(
-      app.add_option("--screens", r.screens, "each test's results screen and graph as PNGs in DIR")
-          ->type_name("DIR"));
+      app.add_option("--screens", r.screens, "each test's results screen and graph as PNGs in DIR")->type_name("DIR"));
 
   MaskArgs m;
   CLI::App* mask = app.add_subcommand("mask", "a Couder mask to print (foucault-report mask --help)");
@@ -315,8 +314,7 @@ int ReportCommand(int argc, char** argv, std::FILE* out) {
   mask->add_option("-o,--output", m.output, "the mask's file, .pdf or .svg")->type_name("FILE")->required();
   mask->add_option("--test", m.test, "with LOG: this test's zones (1 the first, -1 the last)")->type_name("N");
   mask->add_option("--diameter", m.diameter, "without LOG: the diameter in mm, 50 to 1000")->type_name("D");
-  mask->add_option("--focal-length", m.focal_length, "without LOG: the focal length in mm, D to 100 D")
-      ->type_name("F");
+  mask->add_option("--focal-length", m.focal_length, "without LOG: the focal length in mm, D to 100 D")->type_name("F");
   mask->add_option("--zones", m.zones, "without LOG: the number of zones, 2 to 10")->type_name("N");
   Repeatable(mask->add_option("--radii", m.radii, "without LOG: the zones' outer radii in mm")
                  ->type_name("R1,R2,...")
@@ -330,13 +328,13 @@ int ReportCommand(int argc, char** argv, std::FILE* out) {
     for (const CLI::Option* option : report_options) {
       if (option->count() == 0) continue;
       if (option->get_positional()) return UsageError(app, "the mask's LOG goes after the word mask");
-      return UsageError(app, "the mask takes its own options, after the word mask: " + option->get_name() +
-                                 " is not one of them");
+      return UsageError(
+          app, "the mask takes its own options, after the word mask: " + option->get_name() + " is not one of them");
     }
     return RunMask(app, m, out);
   }
-  const bool report_asked = (r.plot.empty() && r.screens.empty()) || r.history ||
-                            app.get_option("--format")->count() > 0;
+  const bool report_asked =
+      (r.plot.empty() && r.screens.empty()) || r.history || app.get_option("--format")->count() > 0;
   return RunReport(app, r, report_asked, out);
 }
 

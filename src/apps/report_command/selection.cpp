@@ -59,10 +59,9 @@ Selection AveragedTests(const std::vector<std::string>& items, int tests_in_log)
   for (const std::string& item : items) {
     const std::size_t dash = item.find('-');
     int first = 0, last = 0;
-    const bool good = dash == std::string::npos
-                          ? ParseNumber(item, first) && ((last = first), true)
-                          : ParseNumber(std::string_view(item).substr(0, dash), first) &&
-                                ParseNumber(std::string_view(item).substr(dash + 1), last);
+    const bool good = dash == std::string::npos ? ParseNumber(item, first) && ((last = first), true)
+                                                : ParseNumber(std::string_view(item).substr(0, dash), first) &&
+                                                      ParseNumber(std::string_view(item).substr(dash + 1), last);
     if (!good) {
       s.problem = option + "\"" + item + "\" is not a test's number or a range of them (such as 4-6 or 3-5,7)";
       return s;

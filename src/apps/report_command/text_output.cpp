@@ -5,8 +5,8 @@
 #include "numbers/number_text.hpp"
 #include "reduction/mirror.hpp"
 #include "reduction/zone_table.hpp"
-#include "report_command/figure_text.hpp"
 #include "report/history.hpp"
+#include "report_command/figure_text.hpp"
 #include "report_command/selection.hpp"
 
 namespace foucault {
@@ -65,9 +65,9 @@ std::string Figures(const TestFigures& f) {
   } else {
     text += Line("peak error", "the profile does not close");
   }
-  text += Line("surface P-V", f.surface_pv_waves ? FourDigits(f.surface_pv_waves) + " waves, " +
-                                                      FourDigits(f.surface_pv_nm) + " nm"
-                                                : "-");
+  text += Line("surface P-V", f.surface_pv_waves
+                                  ? FourDigits(f.surface_pv_waves) + " waves, " + FourDigits(f.surface_pv_nm) + " nm"
+                                  : "-");
   if (const auto& a = f.after_focus) {
     std::string rms = FourDigits(a->rms_waves) + " waves";
     if (a->rms_waves > 0) rms += " (" + std::string(kLambda) + "/" + FourDigits(1 / a->rms_waves) + ")";
@@ -135,7 +135,8 @@ std::string ResultsTable(const TestFigures& f) {
   std::string text;
   for (int band = 0; band < 2; ++band) {
     std::string header;
-    for (int k = 1; k <= 6; ++k) PlaceAt(header, 11 * k - 3, std::string(kColumnHeaders[static_cast<std::size_t>(6 * band + k - 1)]));
+    for (int k = 1; k <= 6; ++k)
+      PlaceAt(header, 11 * k - 3, std::string(kColumnHeaders[static_cast<std::size_t>(6 * band + k - 1)]));
     text += TrimRight(header) + "\n";
     for (const ZoneFigures& z : f.zones) {
       std::string row;
@@ -168,9 +169,8 @@ std::string TextHistory(const Report& report) {
   if (report.tests.empty() && !report.average) return report.log_name + " holds no tests.\n";
   // test, time, lambda / x, RMS, Strehl, largest RTA, correction, note
   auto cells = [](const std::array<std::string, 8>& c) {
-    const std::string line = Right(c[0], 5) + "  " + Left(c[1], 20) + "  " + Right(c[2], 9) + "  " +
-                             Right(c[3], 9) + "  " + Right(c[4], 6) + "  " + Right(c[5], 7) + "  " +
-                             Right(c[6], 10) + "  " + c[7];
+    const std::string line = Right(c[0], 5) + "  " + Left(c[1], 20) + "  " + Right(c[2], 9) + "  " + Right(c[3], 9) +
+                             "  " + Right(c[4], 6) + "  " + Right(c[5], 7) + "  " + Right(c[6], 10) + "  " + c[7];
     return TrimRight(line) + "\n";
   };
   auto row = [&](const std::string& test, const std::string& time, const TestFigures& f, const std::string& note) {
@@ -179,11 +179,11 @@ std::string TextHistory(const Report& report) {
                   FourDigits(h.strehl), FourDigits(h.rta_max),
                   h.percent_correction ? FourDigits(h.percent_correction) + " %" : "-", OneLine(note)});
   };
-  std::string text =
-      cells({"test", "time", std::string(kLambda) + "/x glass", "RMS waves", "Strehl", "max RTA", "correction", "note"});
-  for (const ReportedTest& t : report.tests) text += row(std::to_string(t.number), OneLine(t.record.time), t.figures, t.record.note);
-  if (report.average)
-    text += row(RangesText(report.average->numbers), "average", report.average->figures.test, "");
+  std::string text = cells(
+      {"test", "time", std::string(kLambda) + "/x glass", "RMS waves", "Strehl", "max RTA", "correction", "note"});
+  for (const ReportedTest& t : report.tests)
+    text += row(std::to_string(t.number), OneLine(t.record.time), t.figures, t.record.note);
+  if (report.average) text += row(RangesText(report.average->numbers), "average", report.average->figures.test, "");
   return text;
 }
 

@@ -12,8 +12,7 @@ namespace {
 // 0.1; plain digits for every value a tone can sensibly have.
 std::string ToneNumberText(float v) {
   char buf[64];
-  const auto format =
-      std::isfinite(v) && std::fabs(v) < 1e15f ? std::chars_format::fixed : std::chars_format::general;
+  const auto format = std::isfinite(v) && std::fabs(v) < 1e15f ? std::chars_format::fixed : std::chars_format::general;
   const auto result = std::to_chars(buf, buf + sizeof buf, v, format);
   if (result.ec != std::errc{}) return "?";
   return std::string(buf, result.ptr);
@@ -67,9 +66,7 @@ void HeadlessBackend::StartTone(float hz, float ticks, std::uint64_t) {
   Log("tone " + ToneNumberText(hz) + " " + ToneNumberText(ticks));
 }
 
-void HeadlessBackend::ModeChanged(DisplayMode mode) {
-  Log(mode == DisplayMode::Text ? "mode text" : "mode graphics");
-}
+void HeadlessBackend::ModeChanged(DisplayMode mode) { Log(mode == DisplayMode::Text ? "mode text" : "mode graphics"); }
 
 void HeadlessBackend::Count() {
   ++steps_;

@@ -16,8 +16,8 @@ namespace foucault {
 struct ScriptItem {
   enum class Kind { Key, Wait, Snap };
   Kind kind = Kind::Key;
-  KeyText key;       // Kind::Key
-  std::string name;  // Kind::Snap
+  KeyText key;             // Kind::Key
+  std::string name;        // Kind::Snap
   std::size_t offset = 0;  // where it is written in the script, in bytes
 };
 
@@ -52,7 +52,9 @@ class HeadlessBackend : public Backend {
 
   // Bounds the number of key polls, key waits and sleeps (0: no bound).
   void SetStepLimit(std::uint64_t steps) { step_limit_ = steps; }
-  void Log(const std::string& line) { if (log_) log_(line); }
+  void Log(const std::string& line) {
+    if (log_) log_(line);
+  }
 
   std::optional<KeyText> PollKey() override;
   // Takes the snapshots of the barriers before the next key, of `screen`.

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "pc/font.hpp"
 #include "backends/headless/headless_backend.hpp"
+#include "pc/font.hpp"
 #include "pc/utf8.hpp"
 
 namespace foucault {
@@ -23,18 +23,24 @@ struct NamedKey {
 const std::vector<NamedKey>& NamedKeys() {
   static const std::vector<NamedKey> table = [] {
     std::vector<NamedKey> t = {
-        {"Enter", keys::Plain(keys::kEnter)},     {"Esc", keys::Plain(keys::kEsc)},
-        {"Backspace", keys::Plain(keys::kBackspace)}, {"Tab", keys::Plain(keys::kTab)},
-        {"Up", keys::Special(keys::kUp)},         {"Down", keys::Special(keys::kDown)},
-        {"Left", keys::Special(keys::kLeft)},     {"Right", keys::Special(keys::kRight)},
-        {"Home", keys::Special(keys::kHome)},     {"End", keys::Special(keys::kEnd)},
-        {"PgUp", keys::Special(keys::kPgUp)},     {"PgDn", keys::Special(keys::kPgDn)},
-        {"Ins", keys::Special(keys::kIns)},       {"Del", keys::Special(keys::kDel)},
+        {"Enter", keys::Plain(keys::kEnter)},
+        {"Esc", keys::Plain(keys::kEsc)},
+        {"Backspace", keys::Plain(keys::kBackspace)},
+        {"Tab", keys::Plain(keys::kTab)},
+        {"Up", keys::Special(keys::kUp)},
+        {"Down", keys::Special(keys::kDown)},
+        {"Left", keys::Special(keys::kLeft)},
+        {"Right", keys::Special(keys::kRight)},
+        {"Home", keys::Special(keys::kHome)},
+        {"End", keys::Special(keys::kEnd)},
+        {"PgUp", keys::Special(keys::kPgUp)},
+        {"PgDn", keys::Special(keys::kPgDn)},
+        {"Ins", keys::Special(keys::kIns)},
+        {"Del", keys::Special(keys::kDel)},
     };
     static const std::array<std::string_view, 10> f_names = {"F1", "F2", "F3", "F4", "F5",
                                                              "F6", "F7", "F8", "F9", "F10"};
-    for (int i = 0; i < 10; ++i)
-      t.push_back({f_names[i], keys::Special(static_cast<std::uint8_t>(keys::kF1 + i))});
+    for (int i = 0; i < 10; ++i) t.push_back({f_names[i], keys::Special(static_cast<std::uint8_t>(keys::kF1 + i))});
     t.push_back({"F11", keys::Special(keys::kF11)});
     t.push_back({"F12", keys::Special(keys::kF12)});
     return t;
@@ -49,8 +55,7 @@ constexpr std::size_t kMaxSnapName = 240;
 bool ValidSnapName(std::string_view name) {
   if (name.empty() || name.size() > kMaxSnapName) return false;
   for (char c : name) {
-    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                    c == '-' || c == '_';
+    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
     if (!ok) return false;
   }
   return true;
@@ -133,8 +138,8 @@ bool ParseScript(std::string_view text, std::vector<ScriptItem>& items, std::str
       } else if (SameName(token.substr(0, 4), "snap") && (token.size() == 4 || token[4] == ' ')) {
         const std::string_view name = token.size() > 4 ? token.substr(5) : std::string_view{};
         if (!ValidSnapName(name)) {
-          error = where(pos) + ": bad snapshot name \"" + Shown(name) +
-                  "\": use 1 to 240 letters, digits, \"-\" and \"_\"";
+          error =
+              where(pos) + ": bad snapshot name \"" + Shown(name) + "\": use 1 to 240 letters, digits, \"-\" and \"_\"";
           return false;
         }
         items.push_back({ScriptItem::Kind::Snap, {}, std::string(name), pos});
@@ -159,8 +164,8 @@ bool ParseScript(std::string_view text, std::vector<ScriptItem>& items, std::str
     }
     const int key = code == 0 ? -1 : CharacterKey(code);
     if (key < 0) {
-      error = where(pos) + ": the character \"" + Shown(text.substr(pos, len)) +
-              "\" is not a key of the PC's code page";
+      error =
+          where(pos) + ": the character \"" + Shown(text.substr(pos, len)) + "\" is not a key of the PC's code page";
       return false;
     }
     items.push_back({ScriptItem::Kind::Key, keys::Plain(static_cast<char>(key)), {}, pos});

@@ -5,7 +5,6 @@
 // deadline.
 #include <SDL.h>
 
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -15,9 +14,9 @@
 #include <string>
 #include <string_view>
 
+#include "backends/sdl/quiet_stderr.hpp"
 #include "backends/sdl/sdl_backend.hpp"
 #include "backends/sdl/sdl_painter.hpp"
-#include "backends/sdl/quiet_stderr.hpp"
 #include "backends/sdl/sdl_speaker.hpp"
 #include "backends/sdl/sdl_x11.hpp"
 #include "backends/sdl/window_layout.hpp"
@@ -52,40 +51,69 @@ int InitialScale() {
 // The two-code key of a key that types no text, if it is one the program knows.
 std::optional<KeyText> SpecialKey(const SDL_Keysym& sym) {
   switch (sym.sym) {
-    case SDLK_RETURN: case SDLK_KP_ENTER: return keys::Plain(keys::kEnter);
-    case SDLK_ESCAPE: return keys::Plain(keys::kEsc);
-    case SDLK_BACKSPACE: return keys::Plain(keys::kBackspace);
-    case SDLK_TAB: return keys::Plain(keys::kTab);
-    case SDLK_UP: return keys::Special(keys::kUp);
-    case SDLK_DOWN: return keys::Special(keys::kDown);
-    case SDLK_LEFT: return keys::Special(keys::kLeft);
-    case SDLK_RIGHT: return keys::Special(keys::kRight);
-    case SDLK_HOME: return keys::Special(keys::kHome);
-    case SDLK_END: return keys::Special(keys::kEnd);
-    case SDLK_PAGEUP: return keys::Special(keys::kPgUp);
-    case SDLK_PAGEDOWN: return keys::Special(keys::kPgDn);
-    case SDLK_INSERT: return keys::Special(keys::kIns);
-    case SDLK_DELETE: return keys::Special(keys::kDel);
-    case SDLK_F11: return keys::Special(keys::kF11);
-    case SDLK_F12: return keys::Special(keys::kF12);
-    default: break;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return keys::Plain(keys::kEnter);
+    case SDLK_ESCAPE:
+      return keys::Plain(keys::kEsc);
+    case SDLK_BACKSPACE:
+      return keys::Plain(keys::kBackspace);
+    case SDLK_TAB:
+      return keys::Plain(keys::kTab);
+    case SDLK_UP:
+      return keys::Special(keys::kUp);
+    case SDLK_DOWN:
+      return keys::Special(keys::kDown);
+    case SDLK_LEFT:
+      return keys::Special(keys::kLeft);
+    case SDLK_RIGHT:
+      return keys::Special(keys::kRight);
+    case SDLK_HOME:
+      return keys::Special(keys::kHome);
+    case SDLK_END:
+      return keys::Special(keys::kEnd);
+    case SDLK_PAGEUP:
+      return keys::Special(keys::kPgUp);
+    case SDLK_PAGEDOWN:
+      return keys::Special(keys::kPgDn);
+    case SDLK_INSERT:
+      return keys::Special(keys::kIns);
+    case SDLK_DELETE:
+      return keys::Special(keys::kDel);
+    case SDLK_F11:
+      return keys::Special(keys::kF11);
+    case SDLK_F12:
+      return keys::Special(keys::kF12);
+    default:
+      break;
   }
   if (sym.sym >= SDLK_F1 && sym.sym <= SDLK_F10)
     return keys::Special(static_cast<std::uint8_t>(keys::kF1 + (sym.sym - SDLK_F1)));
   // With Num Lock off the keypad is the cursor block, as on a PC.
   if (!(sym.mod & KMOD_NUM)) {
     switch (sym.sym) {
-      case SDLK_KP_8: return keys::Special(keys::kUp);
-      case SDLK_KP_2: return keys::Special(keys::kDown);
-      case SDLK_KP_4: return keys::Special(keys::kLeft);
-      case SDLK_KP_6: return keys::Special(keys::kRight);
-      case SDLK_KP_7: return keys::Special(keys::kHome);
-      case SDLK_KP_1: return keys::Special(keys::kEnd);
-      case SDLK_KP_9: return keys::Special(keys::kPgUp);
-      case SDLK_KP_3: return keys::Special(keys::kPgDn);
-      case SDLK_KP_0: return keys::Special(keys::kIns);
-      case SDLK_KP_PERIOD: return keys::Special(keys::kDel);
-      default: break;
+      case SDLK_KP_8:
+        return keys::Special(keys::kUp);
+      case SDLK_KP_2:
+        return keys::Special(keys::kDown);
+      case SDLK_KP_4:
+        return keys::Special(keys::kLeft);
+      case SDLK_KP_6:
+        return keys::Special(keys::kRight);
+      case SDLK_KP_7:
+        return keys::Special(keys::kHome);
+      case SDLK_KP_1:
+        return keys::Special(keys::kEnd);
+      case SDLK_KP_9:
+        return keys::Special(keys::kPgUp);
+      case SDLK_KP_3:
+        return keys::Special(keys::kPgDn);
+      case SDLK_KP_0:
+        return keys::Special(keys::kIns);
+      case SDLK_KP_PERIOD:
+        return keys::Special(keys::kDel);
+      default:
+        break;
     }
   }
   return std::nullopt;
@@ -95,8 +123,11 @@ class SdlBackend final : public Backend {
  public:
   // Takes over the window; text input has been started.
   SdlBackend(SDL_Window* window, std::unique_ptr<SdlSpeaker> speaker)
-      : window_(window), painter_(window), speaker_(std::move(speaker)),
-        start_counter_(SDL_GetPerformanceCounter()), counter_hz_(SDL_GetPerformanceFrequency()) {}
+      : window_(window),
+        painter_(window),
+        speaker_(std::move(speaker)),
+        start_counter_(SDL_GetPerformanceCounter()),
+        counter_hz_(SDL_GetPerformanceFrequency()) {}
   ~SdlBackend() override {
     speaker_.reset();
     SDL_DestroyWindow(window_);
@@ -174,7 +205,8 @@ class SdlBackend final : public Backend {
     }
     if (got) Handle(event);
     // A failing event queue must not turn the wait into a spin.
-    else if (!wake) SDL_Delay(10);
+    else if (!wake)
+      SDL_Delay(10);
     const std::uint64_t now = NowMicros();
     if (speaker_) speaker_->Idle(now);
     painter_.BlinkIfDue(now);
@@ -188,7 +220,9 @@ class SdlBackend final : public Backend {
         break;
       case SDL_WINDOWEVENT:
         switch (event.window.event) {
-          case SDL_WINDOWEVENT_CLOSE: quit_ = true; break;
+          case SDL_WINDOWEVENT_CLOSE:
+            quit_ = true;
+            break;
           // Every change of size comes as SIZE_CHANGED; the surface is new then.
           case SDL_WINDOWEVENT_SIZE_CHANGED:
           case SDL_WINDOWEVENT_RESTORED:
@@ -199,7 +233,8 @@ class SdlBackend final : public Backend {
           case SDL_WINDOWEVENT_EXPOSED:
             painter_.Uncovered();
             break;
-          default: break;
+          default:
+            break;
         }
         break;
       case SDL_KEYDOWN: {
@@ -220,7 +255,8 @@ class SdlBackend final : public Backend {
       case SDL_TEXTINPUT:
         TypedText(event.text.text);
         break;
-      default: break;
+      default:
+        break;
     }
   }
 
@@ -247,10 +283,9 @@ class SdlBackend final : public Backend {
       if (!value) return std::nullopt;
       return std::string(value);
     };
-    const PictureSaved saved = SavePicture(PicturesFolder(env), std::time(nullptr),
-                                           [&](const std::string& path, std::string& error) {
-                                             return WriteRgbPng(picture, path, error);
-                                           });
+    const PictureSaved saved =
+        SavePicture(PicturesFolder(env), std::time(nullptr),
+                    [&](const std::string& path, std::string& error) { return WriteRgbPng(picture, path, error); });
     std::string title;
     if (saved.error.empty()) {
       title = std::string(kTitle) + " - picture " + saved.path.filename().string();
@@ -322,8 +357,8 @@ std::unique_ptr<Backend> CreateSdlBackend(std::string& error) {
     return nullptr;
   }
   const int scale = InitialScale();
-  SDL_Window* window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        kScreenWidth * scale, kGraphicsHeight * scale, SDL_WINDOW_RESIZABLE);
+  SDL_Window* window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth * scale,
+                                        kGraphicsHeight * scale, SDL_WINDOW_RESIZABLE);
   if (!window) {
     error = OneLine(SDL_GetError());
     SDL_Quit();

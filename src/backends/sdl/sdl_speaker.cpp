@@ -81,7 +81,8 @@ class DeviceSpeaker final : public SdlSpeaker {
   }
 
   static void SDLCALL Fill(void* self, Uint8* stream, int len) {
-    static_cast<DeviceSpeaker*>(self)->Generate(reinterpret_cast<float*>(stream), len / static_cast<int>(sizeof(float)));
+    static_cast<DeviceSpeaker*>(self)->Generate(reinterpret_cast<float*>(stream),
+                                                len / static_cast<int>(sizeof(float)));
   }
 
   void Generate(float* out, int count) {

@@ -30,8 +30,8 @@ struct SourceRect {
 struct Layout {
   int window_w = 0, window_h = 0, source_h = 0;
   int dest_x = 0, dest_y = 0, dest_w = 0, dest_h = 0;  // the picture, in window pixels
-  std::vector<int> src_x;  // the source column of each picture column, ascending
-  std::vector<int> src_y;  // the source row of each picture row, ascending
+  std::vector<int> src_x;                              // the source column of each picture column, ascending
+  std::vector<int> src_y;                              // the source row of each picture row, ascending
 
   bool Matches(int w, int h, int height) const { return w == window_w && h == window_h && height == source_h; }
 };

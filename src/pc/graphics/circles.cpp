@@ -15,14 +15,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <numbers>
 #include <limits>
+#include <numbers>
 #include <optional>
 #include <vector>
 
+#include "numbers/real.hpp"
 #include "pc/graphics/graphics_surface.hpp"
 #include "pc/graphics/raster.hpp"
-#include "numbers/real.hpp"
 
 namespace foucault {
 
@@ -176,14 +176,17 @@ void QuarterOutline(long long rx, long long ry, const Visible& cols_shown, const
     // A flat ellipse is a segment along its one axis; its pixels stand for
     // the angles at which the curve passes over them.
     if (rx == 0 && ry == 0) {
-      visit(0, 0, [] { return Angle{0}; }, Piece::Other, 0);
+      visit(
+          0, 0, [] { return Angle{0}; }, Piece::Other, 0);
     } else if (ry == 0) {
       cols_shown.ForEach(0, rx, [&](long long x) {
-        visit(x, 0, [&] { return std::acos(static_cast<Angle>(x) / static_cast<Angle>(rx)); }, Piece::Other, x);
+        visit(
+            x, 0, [&] { return std::acos(static_cast<Angle>(x) / static_cast<Angle>(rx)); }, Piece::Other, x);
       });
     } else {
       rows_shown.ForEach(0, ry, [&](long long y) {
-        visit(0, y, [&] { return std::asin(static_cast<Angle>(y) / static_cast<Angle>(ry)); }, Piece::Other, y);
+        visit(
+            0, y, [&] { return std::asin(static_cast<Angle>(y) / static_cast<Angle>(ry)); }, Piece::Other, y);
       });
     }
     return;
@@ -234,7 +237,6 @@ void QuarterOutlineWalked(long long rx, long long ry, const Visible& cols_shown,
         Piece::Flat, x);
   });
 }
-
 
 // Along the steep part the angle grows with the row, along the flat part it
 // shrinks as the column grows, so the outline pixels whose angle lies near
@@ -325,8 +327,14 @@ Arc ArcOf(bool given, Angle from, Angle to) {
 class OutlineDrawing {
  public:
   OutlineDrawing(ScreenState& screen, PixelPoint c, HalfAxes axes, const Arc& arc, int attribute)
-      : screen_(screen), c_(c), rx_(axes.rx), ry_(axes.ry), arc_(arc), attribute_(attribute),
-        end_angle_(Wrap(arc.start + arc.span)), height_(screen.Height()) {}
+      : screen_(screen),
+        c_(c),
+        rx_(axes.rx),
+        ry_(axes.ry),
+        arc_(arc),
+        attribute_(attribute),
+        end_angle_(Wrap(arc.start + arc.span)),
+        height_(screen.Height()) {}
 
   // An outline entirely beside the screen is not walked.
   bool OnScreen() const {

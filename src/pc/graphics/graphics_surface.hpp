@@ -51,14 +51,12 @@ class GraphicsSurface {
   void ClearWindow();
 
   void PlotPoint(Point p);
-  void DrawLine(std::optional<Point> from, Point to, int colour = kDefaultColour,
-                int style = kSolid, LineKind kind = LineKind::Line);
+  void DrawLine(std::optional<Point> from, Point to, int colour = kDefaultColour, int style = kSolid,
+                LineKind kind = LineKind::Line);
   // r in x units; aspect = vertical / horizontal radius (above 1, r is the
   // vertical radius); the arc runs counter-clockwise from start to end.
-  void DrawCircle(Point centre, float r, int colour = kDefaultColour,
-                  std::optional<float> start = std::nullopt,
-                  std::optional<float> end = std::nullopt,
-                  std::optional<float> aspect = std::nullopt);
+  void DrawCircle(Point centre, float r, int colour = kDefaultColour, std::optional<float> start = std::nullopt,
+                  std::optional<float> end = std::nullopt, std::optional<float> aspect = std::nullopt);
   void FillArea(Point p, int colour = kDefaultColour, int border = kDefaultColour);
   // tile: rows of 4 plane bytes (planes 1, 2, 4, 8; top bit leftmost), up to 64 rows.
   void FillTile(Point p, std::string_view tile, int border = kDefaultColour);

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "pc/graphics/graphics_surface.hpp"
 #include "numbers/real.hpp"
+#include "pc/graphics/graphics_surface.hpp"
 #include "pc/screen_state.hpp"
 
 namespace foucault::raster {

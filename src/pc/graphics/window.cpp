@@ -1,8 +1,8 @@
 // Coordinate windows: the one mapping from world points to pixels, its
 // inverse for the pen, and the pen's reset.
+#include "numbers/real.hpp"
 #include "pc/graphics/graphics_surface.hpp"
 #include "pc/graphics/raster.hpp"
-#include "numbers/real.hpp"
 
 namespace foucault {
 

@@ -1,6 +1,6 @@
 #pragma once
-// The text console: printing, line input of a number and key polling, over the 80 x 25 text mode and the 80 x 30 grid of the
-// graphics mode. Texts are CP437 byte strings.
+// The text console: printing, line input of a number and key polling, over the 80 x 25 text mode and the 80 x 30 grid
+// of the graphics mode. Texts are CP437 byte strings.
 #include <deque>
 #include <optional>
 #include <string>

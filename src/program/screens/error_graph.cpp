@@ -121,8 +121,8 @@ void ProfileBars(Run& run) {
       if (x < kLeftOfScreen) {
         // Pass over the bars left of the screen, up to the last one before
         // the screen or the zone's edge; its step is then taken below.
-        const SumWalk skip = WalkSum(x, kBarStep, std::numeric_limits<std::uint64_t>::max(),
-                                     std::min(kLeftOfScreen, edge));
+        const SumWalk skip =
+            WalkSum(x, kBarStep, std::numeric_limits<std::uint64_t>::max(), std::min(kLeftOfScreen, edge));
         if (skip.stalled) break;  // far left, a step no longer moves the bar
         x = skip.value;
         height = WalkSum(height, rise, skip.steps).value;

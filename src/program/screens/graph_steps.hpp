@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "program/run.hpp"
 #include "numbers/real.hpp"
+#include "program/run.hpp"
 
 namespace foucault {
 
@@ -24,8 +24,7 @@ struct SumWalk {
 // grows with the number of powers of two the value crosses, not with the
 // number of steps. Stops early (stalled) when a step no longer changes the
 // value, for then no further step would.
-SumWalk WalkSum(float value, Wide increment, std::uint64_t max_steps,
-                std::optional<Wide> below = std::nullopt);
+SumWalk WalkSum(float value, Wide increment, std::uint64_t max_steps, std::optional<Wide> below = std::nullopt);
 
 // The comb of bars under the profile (colour 9), leaving in PLOT.H the
 // heights the bars reached. Bars left of the screen are passed over without

@@ -16,7 +16,7 @@ struct Arc {
 // short piece in dark grey; the others are the left and right halves of the
 // inner rings.
 constexpr Arc kArcs[] = {
-    {150, kDarkGrey, 0.0f, 0.34f}, {150, kWhite, 0.34f, 0.0f}, {130, kWhite, 2.75f, 3.53f},
+    {150, kDarkGrey, 0.0f, 0.34f}, {150, kWhite, 0.34f, 0.0f},  {130, kWhite, 2.75f, 3.53f},
     {130, kWhite, 5.89f, 0.39f},   {100, kWhite, 2.62f, 3.66f}, {100, kWhite, 5.76f, 0.52f},
     {60, kWhite, 2.17f, 4.1f},     {60, kWhite, 5.29f, 0.94f},
 };
@@ -28,9 +28,8 @@ struct Segment {
 // They close the rings' openings at y = 150 and y = 250, divide the emblem
 // along y = 200 at both sides and cross the central circle twice.
 constexpr Segment kLines[] = {
-    {180, 250, 200, 250}, {460, 150, 440, 150}, {200, 150, 233, 150}, {440, 250, 407, 250},
-    {233, 250, 287, 250}, {407, 150, 353, 150}, {170, 200, 260, 200}, {470, 200, 380, 200},
-    {260, 200, 353, 250}, {287, 150, 380, 200},
+    {180, 250, 200, 250}, {460, 150, 440, 150}, {200, 150, 233, 150}, {440, 250, 407, 250}, {233, 250, 287, 250},
+    {407, 150, 353, 150}, {170, 200, 260, 200}, {470, 200, 380, 200}, {260, 200, 353, 250}, {287, 150, 380, 200},
 };
 
 struct Fill {
