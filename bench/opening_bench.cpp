@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "backends/headless/replay.hpp"
-#include "common/logged_run.hpp"
+#include "commands/logged_run.hpp"
 #include "log/log_file.hpp"
 #include "program/flow.hpp"
 #include "sample_records.hpp"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "report_command/report_command.hpp"
+#include "report_output/report_command.hpp"
 #include "sample_records.hpp"
 
 namespace foucault {

@@ -6,14 +6,19 @@
 # links and no others, so an include that runs the wrong way up the layers
 # does not compile, and a link that is missing does not go unnoticed.
 #
-#   foucault_layer(NAME SOURCES ... [PUBLIC deps...] [PRIVATE deps...])
+#   foucault_layer(NAME [SOURCES ...] [PUBLIC deps...] [PRIVATE deps...])
 #
 # makes the static library foucault_NAME from the sources of the folder of the
-# calling CMakeLists.txt; its include root shows that folder under its path
-# below src/ (src/backends/sdl becomes "backends/sdl/...").
+# calling CMakeLists.txt (a layer of headers alone, without SOURCES, is an
+# interface library); its include root shows that folder under its path below
+# src/ (src/backends/sdl becomes "backends/sdl/...").
 function(foucault_layer name)
   cmake_parse_arguments(L "" "" "SOURCES;PUBLIC;PRIVATE" ${ARGN})
-  add_library(foucault_${name} STATIC ${L_SOURCES})
+  if(L_SOURCES)
+    add_library(foucault_${name} STATIC ${L_SOURCES})
+  else()
+    add_library(foucault_${name} INTERFACE)
+  endif()
   file(RELATIVE_PATH folder "${PROJECT_SOURCE_DIR}/src" "${CMAKE_CURRENT_SOURCE_DIR}")
   set(root "${PROJECT_BINARY_DIR}/layers/${name}")
   get_filename_component(parent "${root}/${folder}" DIRECTORY)
@@ -21,6 +26,11 @@ function(foucault_layer name)
   if(NOT IS_SYMLINK "${root}/${folder}")
     file(CREATE_LINK "${CMAKE_CURRENT_SOURCE_DIR}" "${root}/${folder}" SYMBOLIC)
   endif()
-  target_include_directories(foucault_${name} PUBLIC "${root}")
-  target_link_libraries(foucault_${name} PUBLIC ${L_PUBLIC} PRIVATE foucault_warnings ${L_PRIVATE})
+  if(L_SOURCES)
+    target_include_directories(foucault_${name} PUBLIC "${root}")
+    target_link_libraries(foucault_${name} PUBLIC ${L_PUBLIC} PRIVATE foucault_warnings ${L_PRIVATE})
+  else()
+    target_include_directories(foucault_${name} INTERFACE "${root}")
+    target_link_libraries(foucault_${name} INTERFACE ${L_PUBLIC})
+  endif()
 endfunction()

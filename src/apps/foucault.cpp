@@ -4,8 +4,8 @@
 #include <string>
 
 #include "backends/sdl/sdl_backend.hpp"
-#include "common/command_line.hpp"
-#include "common/logged_run.hpp"
+#include "commands/command_line.hpp"
+#include "commands/logged_run.hpp"
 #include "foucault/version.hpp"
 #include "log/log_file.hpp"
 #include "program/flow.hpp"

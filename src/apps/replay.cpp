@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "backends/headless/replay.hpp"
-#include "common/command_line.hpp"
-#include "common/logged_run.hpp"
+#include "commands/command_line.hpp"
+#include "commands/logged_run.hpp"
 #include "foucault/version.hpp"
 #include "log/log_file.hpp"
 #include "program/flow.hpp"

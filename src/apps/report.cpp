@@ -3,6 +3,6 @@
 // Couder mask to print. See report/report_command.hpp.
 #include <cstdio>
 
-#include "report_command/report_command.hpp"
+#include "report_output/report_command.hpp"
 
 int main(int argc, char** argv) { return foucault::ReportCommand(argc, argv, stdout); }

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "backends/web/web_backend.hpp"
-#include "common/logged_test.hpp"
+#include "commands/logged_test.hpp"
 #include "log/reader.hpp"
 #include "log/record.hpp"
 #include "program/flow.hpp"

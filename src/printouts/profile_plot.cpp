@@ -1,0 +1,140 @@
+#include "printouts/profile_plot.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "reduction/mirror.hpp"
+
+namespace foucault {
+namespace {
+
+std::string Printed(const char* format, double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+
+// "%g" without the exponent form for the figures of a title.
+std::string Plain(double value) {
+  std::string text = Printed("%.3f", value);
+  while (text.back() == '0') text.pop_back();
+  if (text.back() == '.') text.pop_back();
+  return text == "-0" ? "0" : text;
+}
+
+// The step of 1, 2, 2.5 or 5 times a power of ten that divides the span into
+// at most `count` parts.
+double NiceStep(double span, int count) {
+  if (!(span > 0)) return 1;
+  const double rough = span / count;
+  const double power = std::pow(10.0, std::floor(std::log10(rough)));
+  for (const double factor : {1.0, 2.0, 2.5, 5.0, 10.0})
+    if (factor * power >= rough * (1 - 1e-12)) return factor * power;
+  return 10 * power;
+}
+
+// The multiples of step from lo to hi, both ends included where they are
+// multiples; a tick that should be 0 is exactly 0.
+std::vector<double> Ticks(double lo, double hi, double step) {
+  std::vector<double> ticks;
+  const double first = std::ceil(lo / step - 1e-9);
+  for (double k = first; k * step <= hi + step * 1e-9; k += 1) ticks.push_back(k == 0 ? 0.0 : k * step);
+  return ticks;
+}
+
+}  // namespace
+
+std::string ProfilePlotTitle(float D, float F, float b) {
+  std::string figure;
+  if (b == 0)
+    figure = "sphere";
+  else if (b == -1)
+    figure = "paraboloid";
+  else if (b < -1)
+    figure = "hyperboloid";
+  else
+    figure = "ellipsoid";
+  return Plain(D) + " mm f/" + Plain(FocalRatioRounded(D, F)) + " " + figure + ": F = " + Plain(F) + " mm, conic " +
+         (b < 0 ? "\u2212" + Plain(-b) : Plain(b));
+}
+
+std::array<std::string, 2> ProfileLegendFigures(const ProfileSeries& series) {
+  std::string rms = "RMS " + Printed("%.3g", series.wavefront_rms_waves) + " \u03bb";
+  if (series.wavefront_rms_waves > 0) {
+    const double x = 1 / series.wavefront_rms_waves;
+    rms += " (\u03bb/" + Printed(x >= 10 ? "%.0f" : "%.1f", x) + ")";
+  }
+  return {rms, "Strehl " + Printed("%.2f", series.strehl)};
+}
+
+std::array<std::uint8_t, 3> ProfileSeriesColour(int index) {
+  static constexpr std::array<std::array<std::uint8_t, 3>, kPlotMaxSeries> kColours{{
+      {0x1f, 0x77, 0xb4},  // blue
+      {0xd6, 0x27, 0x28},  // red
+      {0x2c, 0xa0, 0x2c},  // green
+      {0xff, 0x7f, 0x0e},  // orange
+      {0x94, 0x67, 0xbd},  // purple
+      {0x8c, 0x56, 0x4b},  // brown
+      {0xe3, 0x77, 0xc2},  // pink
+      {0x17, 0xbe, 0xcf},  // cyan
+      {0x7f, 0x7f, 0x7f},  // grey
+      {0xbc, 0xbd, 0x22},  // olive
+      {0x00, 0x00, 0x00},  // black
+      {0x39, 0x3b, 0x79},  // indigo
+  }};
+  return kColours[static_cast<std::size_t>(std::clamp(index, 0, kPlotMaxSeries - 1))];
+}
+
+ChartSize ProfileChartSize(PictureFormat format) {
+  if (format == PictureFormat::kPng) return {1600, 1000};
+  return {297 * 72 / 25.4, 210 * 72 / 25.4};
+}
+
+double ChartAxes::DeviceX(double radius_mm) const { return left + (right - left) * radius_mm / radius_max_mm; }
+
+double ChartAxes::DeviceY(double height_nm) const {
+  return bottom - (bottom - top) * (height_nm - height_low_nm) / (height_high_nm - height_low_nm);
+}
+
+ChartAxes ProfileChartAxes(const ProfilePlot& plot, ChartSize size) {
+  ChartAxes axes;
+  // Everything scales with the page: the text's size is the unit.
+  const double u = std::min(size.width / 70, size.height / 46);
+  axes.text_size = u;
+  const int n = static_cast<int>(plot.series.size());
+  axes.legend_columns = n <= 4 ? 1 : 2;
+  axes.legend_rows = (n + axes.legend_columns - 1) / axes.legend_columns;
+  axes.legend_row_height = 1.5 * u;
+  axes.left = 7.0 * u;
+  axes.right = size.width - 7.0 * u;
+  axes.top = 4.2 * u;
+  axes.legend_top = size.height - 0.8 * u - axes.legend_rows * axes.legend_row_height;
+  axes.bottom = axes.legend_top - 5.0 * u;
+
+  double radius = 0, lo = -kFinishedBandNm, hi = kFinishedBandNm;
+  for (const ProfileSeries& s : plot.series) {
+    for (const ProfilePoint& p : s.points) {
+      radius = std::max(radius, p.radius_mm);
+      lo = std::min(lo, p.height_nm);
+      hi = std::max(hi, p.height_nm);
+    }
+    for (const ProfileErrorBar& bar : s.error_bars) {
+      radius = std::max(radius, bar.radius_mm);
+      lo = std::min({lo, bar.low_nm, bar.high_nm});
+      hi = std::max({hi, bar.low_nm, bar.high_nm});
+    }
+  }
+  axes.radius_max_mm = radius > 0 ? radius : 1;
+  axes.radius_ticks_mm = Ticks(0, axes.radius_max_mm, NiceStep(axes.radius_max_mm, 10));
+  const double pad = 0.08 * (hi - lo);
+  const double step = NiceStep(hi - lo + 2 * pad, 8);
+  axes.height_low_nm = std::floor((lo - pad) / step) * step;
+  axes.height_high_nm = std::ceil((hi + pad) / step) * step;
+  axes.height_ticks_nm = Ticks(axes.height_low_nm, axes.height_high_nm, step);
+  const double w_lo = axes.height_low_nm / kWavelengthNm, w_hi = axes.height_high_nm / kWavelengthNm;
+  axes.wave_ticks = Ticks(w_lo, w_hi, NiceStep(w_hi - w_lo, 8));
+  return axes;
+}
+
+}  // namespace foucault

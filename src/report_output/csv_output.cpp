@@ -1,0 +1,61 @@
+#include "report_output/csv_output.hpp"
+
+#include "report/history.hpp"
+#include "report_output/figure_text.hpp"
+#include "report_output/selection.hpp"
+
+namespace foucault {
+
+namespace {
+
+std::string Field(const std::optional<double>& v) { return v ? DoubleText(*v) : ""; }
+std::string Field(const std::optional<float>& v) { return v ? SingleText(*v) : ""; }
+
+std::string HistoryRowText(const std::string& index, const std::string& time, const TestFigures& f,
+                           const std::string& note) {
+  const HistoryRow row = HistoryOf(f);
+  return CsvField(index) + "," + CsvField(time) + "," + Field(row.error_fraction) + "," +
+         Field(row.wavefront_rms_waves) + "," + Field(row.strehl) + "," + Field(row.rta_max) + "," +
+         Field(row.percent_correction) + "," + CsvField(note) + "\n";
+}
+
+std::string ZoneRows(const std::string& index, const TestFigures& f) {
+  std::string rows;
+  for (std::size_t i = 0; i < f.zones.size(); ++i) {
+    rows += CsvField(index) + "," + std::to_string(i + 1);
+    for (int c = 1; c <= 13; ++c) {
+      rows += ',';
+      rows += SingleText(f.zones[i].Raw(c));
+    }
+    rows += ',';
+    if (f.millies_lacroix) rows += Field(f.millies_lacroix->rta.at(i));
+    rows += '\n';
+  }
+  return rows;
+}
+
+}  // namespace
+
+std::string CsvField(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (const char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return quoted + "\"";
+}
+
+std::string CsvHistory(const Report& report) {
+  std::string csv = "index,time,error_fraction,wavefront_rms_waves,strehl,rta_max,percent_correction,note\n";
+  for (const ReportedTest& t : report.tests)
+    csv += HistoryRowText(std::to_string(t.number), t.record.time, t.figures, t.record.note);
+  if (report.average) csv += HistoryRowText(RangesText(report.average->numbers), "", report.average->figures.test, "");
+  return csv;
+}
+
+std::string CsvZones(const Report& report) {
+  std::string csv = "index,zone,ext_rad,med_rad,z_width,drt0,drt1,dro1,obs_err,corr,corr_err,kn,slope,dh,sum_dh,rta\n";
+  for (const ReportedTest& t : report.tests) csv += ZoneRows(std::to_string(t.number), t.figures);
+  if (report.average) csv += ZoneRows(RangesText(report.average->numbers), report.average->figures.test);
+  return csv;
+}
+
+}  // namespace foucault

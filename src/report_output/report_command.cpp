@@ -1,0 +1,341 @@
+#include "report_output/report_command.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "commands/command_line.hpp"
+#include "foucault/version.hpp"
+#include "log/log_file.hpp"
+#include "numbers/number_text.hpp"
+#include "printouts/couder_mask.hpp"
+#include "printouts/mask_file.hpp"
+#include "printouts/picture_file.hpp"
+#include "printouts/profile_plot.hpp"
+#include "report_output/csv_output.hpp"
+#include "report_output/json_output.hpp"
+#include "report_output/plot_output.hpp"
+#include "report_output/selection.hpp"
+#include "report_output/text_output.hpp"
+
+namespace foucault {
+
+namespace {
+
+constexpr int kFailed = 1;
+constexpr const char* kName = "foucault-report";
+constexpr int kPlotDefaultTests = 8;
+
+constexpr const char* kReportUsage = "foucault-report [OPTIONS] LOG";
+constexpr const char* kMaskUsage =
+    "foucault-report mask (LOG | --diameter D --focal-length F [--zones N] [--radii R1,R2,...]) -o FILE "
+    "[--test N] [--paper a4|a3]";
+
+// The usage lines as the command's forms are written, in place of the
+// parser's own, which cannot say that LOG and --diameter are either-or.
+class UsageFormatter : public CLI::Formatter {
+ public:
+  std::string make_usage(const CLI::App* app, std::string) const override {
+    if (app->get_parent() != nullptr) return std::string("Usage: ") + kMaskUsage + "\n";
+    return std::string("Usage: ") + kReportUsage + "\n       " + kMaskUsage + "\n";
+  }
+};
+
+int Failure(const std::string& problem) {
+  std::fprintf(stderr, "%s: %s\n", kName, problem.c_str());
+  return kFailed;
+}
+
+int Written(std::FILE* out, const std::string& text) {
+  if (std::fwrite(text.data(), 1, text.size(), out) != text.size() || std::fflush(out) != 0)
+    return Failure(std::string("cannot write the report: ") + std::strerror(errno));
+  return 0;
+}
+
+std::string NameOf(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+
+// A number given on the command line, read as the screens read a typed one.
+std::optional<float> NumberOption(const std::string& text) {
+  if (text.find_first_not_of(' ') == std::string::npos) return std::nullopt;
+  return ParseNumberLine(text);
+}
+
+struct ReportArgs {
+  std::string log;
+  std::vector<int> tests;
+  std::vector<std::string> average;
+  bool history = false;
+  std::string format = "text";
+  bool zones = false;
+  std::string plot;
+  std::string screens;
+};
+
+struct MaskArgs {
+  std::string log;
+  std::string output;
+  std::optional<int> test;
+  std::string diameter;
+  std::string focal_length;
+  std::optional<int> zones;
+  std::vector<std::string> radii;
+  std::string paper = "a4";
+};
+
+// The tests' figures, each reduced once however many outputs show it.
+class Reductions {
+ public:
+  explicit Reductions(const std::vector<LogRecord>& records) : records_(records) {}
+  const ReportedTest& Of(int number) {
+    auto it = done_.find(number);
+    if (it == done_.end())
+      it = done_.emplace(number, ReportTest(number, records_[static_cast<std::size_t>(number - 1)])).first;
+    return it->second;
+  }
+  std::vector<ReportedTest> Of(const std::vector<int>& numbers) {
+    std::vector<ReportedTest> tests;
+    tests.reserve(numbers.size());
+    for (const int n : numbers) tests.push_back(Of(n));
+    return tests;
+  }
+
+ private:
+  const std::vector<LogRecord>& records_;
+  std::map<int, ReportedTest> done_;
+};
+
+int RunReport(const CLI::App& app, const ReportArgs& a, bool report_asked, std::FILE* out) {
+  if (a.log.empty()) return UsageError(app, "LOG is missing: the test log to report on");
+  if (a.zones && a.format != "csv") return UsageError(app, "--zones goes with --format csv");
+  if (a.zones && a.history) return UsageError(app, "--zones and --history ask for different tables: give one");
+  if (!a.plot.empty() && !PictureFormatOf(a.plot))
+    return UsageError(app, "--plot " + a.plot + ": the chart is written as a .svg, .pdf or .png file");
+
+  const LogReading reading = ReadLogFile(a.log);
+  if (!reading.ok()) return Failure(reading.error);
+  const std::vector<LogRecord>& records = reading.records;
+  const int count = static_cast<int>(records.size());
+
+  Selection selected = TestsByNumber(a.tests, count);
+  if (!selected.ok()) return UsageError(app, selected.problem);
+  const bool chosen = !a.tests.empty();
+  std::optional<Selection> averaged;
+  if (!a.average.empty()) {
+    averaged = AveragedTests(a.average, count);
+    if (!averaged->ok()) return UsageError(app, averaged->problem);
+  }
+  const std::vector<int> plotted = chosen ? selected.numbers : LastTests(kPlotDefaultTests, count);
+  if (!a.plot.empty()) {
+    const std::size_t lines = plotted.size() + (averaged ? 1 : 0);
+    if (lines > static_cast<std::size_t>(kPlotMaxSeries))
+      return UsageError(app, "--plot draws at most " + std::to_string(kPlotMaxSeries) + " tests, not " +
+                                 std::to_string(lines) + ": choose them with --test");
+  }
+  if (!chosen) selected.numbers = LastTests(count, count);
+
+  if (!a.screens.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(a.screens, ec);
+    if (!std::filesystem::is_directory(a.screens))
+      return Failure("cannot use the folder " + a.screens + (ec ? ": " + ec.message() : ": it is not a folder"));
+  }
+
+  Reductions reductions(records);
+  std::optional<ReportedAverage> average;
+  if (averaged) {
+    AverageOutcome outcome = ReportAverage(averaged->numbers, records);
+    if (!outcome.average) return Failure(outcome.problem);
+    average = std::move(outcome.average);
+  }
+
+  if (!a.plot.empty()) {
+    Report charted{NameOf(a.log), reductions.Of(plotted), average};
+    const PlotOutcome plot = PlotOf(charted);
+    if (!plot.problem.empty()) return Failure(plot.problem);
+    const PictureOutcome written = WriteProfilePlot(plot.plot, a.plot);
+    if (written.problem == PictureProblem::kBadRequest) return UsageError(app, "--plot: " + written.message);
+    if (!written.Ok()) return Failure(written.message);
+  }
+  if (!a.screens.empty()) {
+    if (const std::string problem = WriteScreens(selected.numbers, records, a.screens); !problem.empty())
+      return Failure(problem);
+  }
+  if (!report_asked) return 0;
+
+  const Report report{NameOf(a.log), reductions.Of(selected.numbers), average};
+  if (a.format == "json") return Written(out, a.history ? JsonHistory(report) : JsonReport(report));
+  if (a.format == "csv") return Written(out, a.zones ? CsvZones(report) : CsvHistory(report));
+  return Written(out, a.history ? TextHistory(report) : TextReport(report));
+}
+
+int RunMask(const CLI::App& app, const MaskArgs& a, std::FILE* out) {
+  const bool from_log = !a.log.empty();
+  const bool given = !a.diameter.empty() || !a.focal_length.empty();
+  if (from_log && given) return UsageError(app, "give a LOG or the mirror's --diameter and --focal-length, not both");
+  if (!from_log && !given) return UsageError(app, "give a LOG, or the mirror's --diameter and --focal-length");
+
+  MaskRequest request;
+  request.paper = a.paper == "a3" ? MaskPaper::kA3 : MaskPaper::kA4;
+  if (from_log) {
+    if (a.zones || !a.radii.empty())
+      return UsageError(app, "--zones and --radii go with --diameter: a LOG's test has its own zones");
+    const LogReading reading = ReadLogFile(a.log);
+    if (!reading.ok()) return Failure(reading.error);
+    const int count = static_cast<int>(reading.records.size());
+    if (count == 0) return Failure(a.log + " holds no tests to take the zones from");
+    const Selection s = TestsByNumber({a.test.value_or(-1)}, count);
+    if (!s.ok()) return UsageError(app, s.problem);
+    const int n = s.numbers.front();
+    const LogRecord& record = reading.records[static_cast<std::size_t>(n - 1)];
+    request.diameter_mm = record.diameter;
+    request.radii_mm = record.radii;
+    request.note = "Zones of " + TestLabel(n, record.time) + " in " + NameOf(a.log) + ".";
+  } else {
+    if (a.test) return UsageError(app, "--test picks a test of a LOG");
+    if (a.diameter.empty()) return UsageError(app, "--focal-length needs the mirror's --diameter");
+    if (a.focal_length.empty()) return UsageError(app, "--diameter needs the mirror's --focal-length");
+    const std::optional<float> d = NumberOption(a.diameter);
+    if (!d) return UsageError(app, "--diameter " + a.diameter + ": not a number");
+    const std::optional<float> f = NumberOption(a.focal_length);
+    if (!f) return UsageError(app, "--focal-length " + a.focal_length + ": not a number");
+    std::vector<float> radii;
+    for (const std::string& r : a.radii) {
+      const std::optional<float> v = NumberOption(r);
+      if (!v) return UsageError(app, "--radii: \"" + r + "\" is not a number");
+      radii.push_back(*v);
+    }
+    if (a.zones && !radii.empty() && static_cast<std::size_t>(*a.zones) != radii.size())
+      return UsageError(app, "--radii gives " + std::to_string(radii.size()) + " zones, --zones " +
+                                 std::to_string(*a.zones) + ": leave --zones out");
+    // The mirror and the count are checked as the parameters screen checks
+    // them, also where the radii are given.
+    std::optional<int> zones = a.zones;
+    if (!radii.empty()) zones = static_cast<int>(radii.size());
+    std::string problem;
+    const std::optional<std::vector<float>> suggested = SuggestedMaskRadii(*d, *f, zones, problem);
+    if (!suggested) return UsageError(app, problem);
+    request.diameter_mm = *d;
+    if (radii.empty()) {
+      request.radii_mm = *suggested;
+      request.note = a.zones ? "The radii the program suggests for " + std::to_string(*a.zones) + " zones."
+                             : "The zones the program suggests for F = " + ShortestText(*f) + " mm.";
+    } else {
+      request.radii_mm = radii;
+    }
+  }
+
+  const PictureOutcome written = WriteCouderMask(request, a.output);
+  if (written.problem == PictureProblem::kBadRequest) return UsageError(app, written.message);
+  if (!written.Ok()) return Failure(written.message);
+  std::string radii;
+  for (const float r : request.radii_mm) radii += (radii.empty() ? "" : ", ") + MaskRadiusText(r);
+  return Written(out,
+                 a.output + ": " + std::to_string(request.radii_mm.size()) + " zones, outer radii " + radii + " mm\n");
+}
+
+// A list option: one value per occurrence (split at commas where it
+// takes a list), repeatable, the values of every occurrence kept.
+CLI::Option* Repeatable(CLI::Option* option) {
+  return option->expected(1)->allow_extra_args(false)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+}
+
+constexpr const char* kReportFooter =
+    "Tests are reported in the log's order, each once. --plot draws the last 8 tests unless --test\n"
+    "chooses them, at most 12 lines (the average's included); the surface error after focus, in nm.\n"
+    "\n"
+    "--average takes at least two tests of one mirror and screen (diameter, focal length, conic and\n"
+    "radii: else exit 1) and adds their mean readings reduced as one test, with the scale Y of the\n"
+    "latest, each zone's mean, standard deviation and count, and the 5th to 95th percentiles of the\n"
+    "figures over 2,000 draws of the readings; on a chart the mean has those error bars.\n"
+    "\n"
+    "--format csv writes the history's figures, one row per test (with --zones one row per zone);\n"
+    "json writes everything (with --history the history's keys). With --plot or --screens the report\n"
+    "is printed only when --format or --history asks for it. --screens writes\n"
+    "DIR/test-N-results.png and DIR/test-N-graph.png, N the test's number; DIR is made if missing.\n"
+    "\n"
+    "Exit status: 0 done; 1 the log cannot be read or is not a good log, the tests cannot be averaged\n"
+    "or drawn together, a file cannot be written; 2 a usage error.\n";
+
+constexpr const char* kMaskFooter =
+    "The zones come from a test of LOG (the last, or --test N), or from --diameter and --focal-length:\n"
+    "the radii the parameters screen suggests, for --zones N or the number of zones it suggests, or\n"
+    "those of --radii. Print the file at 100 % (no fitting to the page) and measure the 100 mm bar.\n"
+    "A4 holds one sheet up to 190 mm; a larger mirror is split over A4 sheets with marks to lay them\n"
+    "together, or drawn on one A3 sheet with --paper a3 (up to 277 mm). An SVG is one sheet.\n"
+    "\n"
+    "Exit status: 0 done; 1 the log cannot be read or the file cannot be written; 2 a usage error.\n";
+
+}  // namespace
+
+int ReportCommand(int argc, char** argv, std::FILE* out) {
+  CLI::App app(
+      "Reports on a mirror's test log, as foucault LOG keeps it: each test's results table and λ/x as\n"
+      "the screens show them, with the figures they do not show (surface P-V, wavefront RMS and P-V\n"
+      "after focus, Strehl ratio, Millies-Lacroix criterion, best-fit conic and correction), averages\n"
+      "with their uncertainty, the history of the figuring, charts, the program's own screens of past\n"
+      "tests, and Couder masks.",
+      kName);
+  app.formatter(std::make_shared<UsageFormatter>());
+  UseHelpLayout(app);
+  app.set_version_flag("--version", std::string(kName) + " " + FOUCAULT_VERSION, "Show the version and exit");
+
+  ReportArgs r;
+  std::vector<CLI::Option*> report_options;
+  report_options.push_back(app.add_option("LOG", r.log, "the mirror's test log (NAME.foucault)"));
+  report_options.push_back(
+      Repeatable(app.add_option("--test", r.tests, "a test: 1 the first, -1 the last; repeatable (default: all)")
+                     ->type_name("N")));
+  report_options.push_back(
+      Repeatable(app.add_option("--average", r.average, "also average these tests' readings: 4-6, 3-5,7 ...")
+                     ->type_name("LIST")
+                     ->delimiter(',')));
+  report_options.push_back(
+      app.add_flag("--history", r.history, "one line per test: λ/x, RMS, Strehl, RTA, correction, note"));
+  report_options.push_back(app.add_option("--format", r.format, "text (the default), csv or json")
+                               ->type_name("FORMAT")
+                               ->check(CLI::IsMember({"text", "csv", "json"})));
+  report_options.push_back(app.add_flag("--zones", r.zones, "with --format csv: one row per zone"));
+  report_options.push_back(
+      app.add_option("--plot", r.plot, "a chart of the tests' profiles (.svg, .pdf or .png)")->type_name("FILE"));
+  report_options.push_back(
+      app.add_option("--screens", r.screens, "each test's results screen and graph as PNGs in DIR")->type_name("DIR"));
+
+  MaskArgs m;
+  CLI::App* mask = app.add_subcommand("mask", "a Couder mask to print (foucault-report mask --help)");
+  mask->description("Draws a Couder mask to print at true scale, as a PDF or an SVG.");
+  mask->footer(kMaskFooter);
+  app.footer(kReportFooter);
+  mask->add_option("LOG", m.log, "a test log: the zones of its last test");
+  mask->add_option("-o,--output", m.output, "the mask's file, .pdf or .svg")->type_name("FILE")->required();
+  mask->add_option("--test", m.test, "with LOG: this test's zones (1 the first, -1 the last)")->type_name("N");
+  mask->add_option("--diameter", m.diameter, "without LOG: the diameter in mm, 50 to 1000")->type_name("D");
+  mask->add_option("--focal-length", m.focal_length, "without LOG: the focal length in mm, D to 100 D")->type_name("F");
+  mask->add_option("--zones", m.zones, "without LOG: the number of zones, 2 to 10")->type_name("N");
+  Repeatable(mask->add_option("--radii", m.radii, "without LOG: the zones' outer radii in mm")
+                 ->type_name("R1,R2,...")
+                 ->delimiter(','));
+  mask->add_option("--paper", m.paper, "a4 (the default) or a3")
+      ->type_name("PAPER")
+      ->check(CLI::IsMember({"a4", "a3"}));
+
+  if (const auto code = ParseCommandLine(app, argc, argv)) return *code;
+  if (mask->parsed()) {
+    for (const CLI::Option* option : report_options) {
+      if (option->count() == 0) continue;
+      if (option->get_positional()) return UsageError(app, "the mask's LOG goes after the word mask");
+      return UsageError(
+          app, "the mask takes its own options, after the word mask: " + option->get_name() + " is not one of them");
+    }
+    return RunMask(app, m, out);
+  }
+  const bool report_asked =
+      (r.plot.empty() && r.screens.empty()) || r.history || app.get_option("--format")->count() > 0;
+  return RunReport(app, r, report_asked, out);
+}
+
+}  // namespace foucault

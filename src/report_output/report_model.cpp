@@ -1,0 +1,41 @@
+#include "report_output/report_model.hpp"
+
+#include <stdexcept>
+
+namespace foucault {
+
+ReportedTest ReportTest(int number, const LogRecord& record) {
+  return ReportedTest{number, record, FiguresOf(TestInputOf(record))};
+}
+
+AverageOutcome ReportAverage(const std::vector<int>& numbers, const std::vector<LogRecord>& records) {
+  AverageOutcome outcome;
+  std::vector<TestInput> inputs;
+  for (const int n : numbers) inputs.push_back(TestInputOf(records.at(static_cast<std::size_t>(n - 1))));
+  if (const std::optional<RecordMismatch> m = FirstDifferingRecord(inputs)) {
+    outcome.problem = "--average: test " + std::to_string(numbers[m->index]) + " differs from test " +
+                      std::to_string(numbers.front()) + " in its " + std::string(m->what) +
+                      ": only the tests of one mirror with one screen are averaged";
+    return outcome;
+  }
+  ReportedAverage average;
+  average.numbers = numbers;
+  average.last = records.at(static_cast<std::size_t>(numbers.back() - 1));
+  average.figures = Average(inputs);
+  outcome.average = std::move(average);
+  return outcome;
+}
+
+std::string TestLabel(int number, const std::string& time) {
+  std::string when = time;
+  // 2026-12-31T10:15:00Z reads as 2026-12-31 10:15, in UTC as the program
+  // writes it; a time written by hand with another offset keeps it.
+  if (time.size() >= 16 && time[10] == 'T') {
+    when = time.substr(0, 10) + " " + time.substr(11, 5);
+    const std::size_t offset = time.find_first_of("+-Z", 16);
+    if (offset != std::string::npos && time[offset] != 'Z') when += time.substr(offset);
+  }
+  return "test " + std::to_string(number) + ", " + when;
+}
+
+}  // namespace foucault
