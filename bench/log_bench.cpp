@@ -16,8 +16,9 @@ namespace {
 // decimals that drift from test to test.
 LogRecord Test(int i) {
   LogRecord r = bench::TenInchTest(i);
-  for (int z = 0; z < r.zones; ++z) r.readings.push_back(static_cast<float>((z * 613 + i * 7) % 4000) / 1000.0f);
-  r.scale = 1.0f + static_cast<float>(i % 4);
+  for (int z = 0; z < r.test.zones; ++z)
+    r.test.readings.push_back(static_cast<float>((z * 613 + i * 7) % 4000) / 1000.0f);
+  r.test.Y = 1.0f + static_cast<float>(i % 4);
   return r;
 }
 
@@ -27,7 +28,7 @@ void BM_ReadLog(benchmark::State& state) {
   const std::string text = LogText(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     LogReading reading = ReadLog(text, "mirror.foucault");
-    if (!reading.ok()) state.SkipWithError(reading.error.c_str());
+    if (!reading.ok()) state.SkipWithError(reading.message().c_str());
     benchmark::DoNotOptimize(reading);
   }
   state.counters["tests"] = static_cast<double>(state.range(0));
@@ -38,8 +39,8 @@ BENCHMARK(BM_ReadLog)->Arg(1)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecon
 void BM_OpenLog(benchmark::State& state) {
   const bench::SampleFile log("open.foucault", LogText(static_cast<int>(state.range(0))));
   for (auto _ : state) {
-    LogOpening opening = OpenLog(log.path());
-    if (!opening.ok()) state.SkipWithError(opening.error.c_str());
+    Result<OpenedLog> opening = OpenLog(log.path());
+    if (!opening.ok()) state.SkipWithError(opening.message().c_str());
     benchmark::DoNotOptimize(opening);
   }
 }
@@ -49,15 +50,15 @@ BENCHMARK(BM_OpenLog)->Arg(1)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecon
 // temp_directory_path() names (TMPDIR chooses the disk).
 void BM_AppendWithSync(benchmark::State& state) {
   const bench::SampleFile log("append.foucault");
-  LogOpening opening = OpenLog(log.path());
+  Result<OpenedLog> opening = OpenLog(log.path());
   if (!opening.ok()) {
-    state.SkipWithError(opening.error.c_str());
+    state.SkipWithError(opening.message().c_str());
     return;
   }
   int i = 0;
   for (auto _ : state) {
-    const std::string error = opening.file->Append(Test(i++));
-    if (!error.empty()) state.SkipWithError(error.c_str());
+    const Status appended = opening->file.Append(Test(i++));
+    if (!appended.ok()) state.SkipWithError(appended.message().c_str());
   }
 }
 BENCHMARK(BM_AppendWithSync)->Unit(benchmark::kMicrosecond);

@@ -18,10 +18,8 @@ namespace foucault {
 namespace {
 
 std::vector<ScriptItem> Script(const std::string& text) {
-  std::vector<ScriptItem> items;
-  std::string error;
-  ParseScript(text, items, error);
-  return items;
+  Result<std::vector<ScriptItem>> items = ParseScript(text);
+  return items.ok() ? *items : std::vector<ScriptItem>{};
 }
 
 // The program's run until its keys run out (at the title, or at the menu).
@@ -47,13 +45,13 @@ BENCHMARK(BM_StartToTheMenuTyped)->Unit(benchmark::kMillisecond);
 LogRecord Test(int i) {
   LogRecord r;
   r.time = UtcTimeText(1798711200 + 86400LL * i);
-  r.diameter = 200;
-  r.focal_length = 1200;
-  r.conic = -1;
-  r.zones = 4;
-  r.radii = {40, 65, 85, 100};
-  r.readings = {0, 0.9f + 0.001f * static_cast<float>(i % 50), 1.95f, 3.1f};
-  r.scale = 1;
+  r.test.D = 200;
+  r.test.F = 1200;
+  r.test.b = -1;
+  r.test.zones = 4;
+  r.test.radii = {40, 65, 85, 100};
+  r.test.readings = {0, 0.9f + 0.001f * static_cast<float>(i % 50), 1.95f, 3.1f};
+  r.test.Y = 1;
   r.version = "1.0.0";
   return r;
 }
@@ -62,12 +60,12 @@ void BM_StartToTheMenuWithALog(benchmark::State& state) {
   const bench::SampleFile file("opening.foucault", bench::SampleLogText(static_cast<int>(state.range(0)), Test));
   const std::vector<ScriptItem> script = Script("x");
   for (auto _ : state) {
-    LogOpening log = OpenLog(file.path());
+    Result<OpenedLog> log = OpenLog(file.path());
     if (!log.ok()) {
-      state.SkipWithError(log.error.c_str());
+      state.SkipWithError(log.message().c_str());
       break;
     }
-    const ProgramOptions options = LoggingOptions(*log.file, log.records, nullptr);
+    const ProgramOptions options = LoggingOptions(log->file, log->records, nullptr);
     const int code = Replay(script, ReplayOptions{}, [&](Screen& screen) { return RunProgramWith(screen, options); });
     if (code != 3) state.SkipWithError("the session did not wait at the menu");
   }

@@ -42,7 +42,7 @@ BENCHMARK(BM_FiguresOfOneRecord)->Arg(4)->Arg(10);
 void BM_FiguresOfALog(benchmark::State& state) {
   const std::vector<TestInput> records = Records(10, static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    for (const TestInput& r : records) benchmark::DoNotOptimize(HistoryOf(FiguresOf(r)));
+    for (const TestInput& r : records) benchmark::DoNotOptimize(HistoryOf(FiguresOf(r).value()));
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }

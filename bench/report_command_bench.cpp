@@ -20,10 +20,10 @@ namespace {
 LogRecord Test(int i) {
   LogRecord r = bench::TenInchTest(i);
   const float theory[] = {0.0f, 0.313f, 0.706f, 1.133f, 1.614f, 2.396f};
-  for (int z = 0; z < r.zones; ++z)
-    r.readings.push_back(theory[z] * (0.8f + 0.002f * static_cast<float>(i % 150)) +
-                         0.01f * static_cast<float>((z * 7 + i * 3) % 5));
-  r.scale = 50.0f;
+  for (int z = 0; z < r.test.zones; ++z)
+    r.test.readings.push_back(theory[z] * (0.8f + 0.002f * static_cast<float>(i % 150)) +
+                              0.01f * static_cast<float>((z * 7 + i * 3) % 5));
+  r.test.Y = 50.0f;
   return r;
 }
 

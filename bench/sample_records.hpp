@@ -18,11 +18,11 @@ namespace foucault::bench {
 inline LogRecord TenInchTest(int i) {
   LogRecord r;
   r.time = UtcTimeText(1798711200 + 3600LL * i);
-  r.diameter = 254.0f;
-  r.focal_length = 1473.2f;
-  r.conic = -1.0f;
-  r.zones = 6;
-  r.radii = {41.5f, 62.0f, 78.25f, 92.0f, 104.5f, 127.0f};
+  r.test.D = 254.0f;
+  r.test.F = 1473.2f;
+  r.test.b = -1.0f;
+  r.test.zones = 6;
+  r.test.radii = {41.5f, 62.0f, 78.25f, 92.0f, 104.5f, 127.0f};
   r.version = "1.0.0";
   if (i % 5 == 0) r.note = "10 minutes of W strokes, 1/3 diameter";
   return r;
@@ -35,7 +35,7 @@ std::string SampleLogText(int tests, MakeTest test, const std::string& heading =
   std::string text = heading;
   for (int i = 0; i < tests; ++i) {
     if (!text.empty()) text += '\n';
-    text += ComposeRecord(test(i)).text;
+    text += ComposeRecord(test(i)).value();
   }
   return text;
 }

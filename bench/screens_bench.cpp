@@ -152,12 +152,12 @@ void BM_WholeSession(benchmark::State& state) {
   const std::string text =
       "x200{Enter}1200{Enter}4{Enter}-1{Enter}40{Enter}65{Enter}85{Enter}100{Enter}"
       "0{Enter}.9{Enter}1.95{Enter}3.1{Enter}1{Enter}{wait}1x{wait}2x{wait}{Enter}{wait}5";
-  std::vector<ScriptItem> script;
-  std::string error;
-  if (!ParseScript(text, script, error)) {
-    state.SkipWithError(error.c_str());
+  const Result<std::vector<ScriptItem>> parsed = ParseScript(text);
+  if (!parsed.ok()) {
+    state.SkipWithError(parsed.message().c_str());
     return;
   }
+  const std::vector<ScriptItem>& script = *parsed;
   int code = 0;
   Measure(state, [&] { code = Replay(script, ReplayOptions{}, RunProgram); });
   // A session that ran out of keys or stopped early measured something else.

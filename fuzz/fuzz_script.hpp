@@ -32,9 +32,8 @@ inline bool EndedCleanly(int code) { return code == 0 || code == 3; }
 
 inline std::vector<ScriptItem> ScriptFromBytes(std::string_view bytes) {
   if (bytes.size() > kMaxScriptBytes) bytes = bytes.substr(0, kMaxScriptBytes);
+  if (Result<std::vector<ScriptItem>> whole = ParseScript(bytes); whole.ok()) return *whole;
   std::vector<ScriptItem> script;
-  std::string error;
-  if (ParseScript(bytes, script, error)) return script;
   // Read leniently: every token that reads as one stays a token, so that a
   // mutation elsewhere in the input keeps its {Enter}s; every other byte is
   // a key as typed.
@@ -43,10 +42,11 @@ inline std::vector<ScriptItem> ScriptFromBytes(std::string_view bytes) {
   for (std::size_t i = 0; i < bytes.size();) {
     if (bytes[i] == '{') {
       const std::size_t close = bytes.find('}', i + 1);
-      std::vector<ScriptItem> token;
-      if (close != std::string_view::npos && close - i < kLongestToken &&
-          ParseScript(bytes.substr(i, close - i + 1), token, error) && !token.empty()) {
-        script.insert(script.end(), token.begin(), token.end());
+      Result<std::vector<ScriptItem>> token = Error("");
+      if (close != std::string_view::npos && close - i < kLongestToken)
+        token = ParseScript(bytes.substr(i, close - i + 1));
+      if (token.ok() && !token->empty()) {
+        script.insert(script.end(), token->begin(), token->end());
         i = close + 1;
         continue;
       }

@@ -16,19 +16,19 @@ inline constexpr std::string_view kFuzzLogName = "fuzz.foucault";
 inline std::string BrokenLogPromise(std::string_view text) {
   const LogReading reading = ReadLog(text, kFuzzLogName);
   if (!reading.ok()) {
-    if (reading.error.find('\n') != std::string::npos) return "a refusal of more than one line: " + reading.error;
-    if (!reading.error.starts_with(std::string(kFuzzLogName) + ":"))
-      return "a refusal without the file: " + reading.error;
-    if (!reading.records.empty()) return "records with a refusal";
+    if (reading.message().find('\n') != std::string::npos)
+      return "a refusal of more than one line: " + reading.message();
+    if (!reading.message().starts_with(std::string(kFuzzLogName) + ":"))
+      return "a refusal without the file: " + reading.message();
     return "";
   }
   int line = 0;
-  for (const LogRecord& record : reading.records) {
+  for (const LogRecord& record : (*reading)) {
     if (record.line <= line) return "records out of the file's order";
     line = record.line;
-    const ComposedRecord again = ComposeRecord(record);
-    if (!again.error.empty())
-      return "the record at line " + std::to_string(record.line) + " cannot be written again: " + again.error;
+    const Result<std::string> again = ComposeRecord(record);
+    if (!again.ok())
+      return "the record at line " + std::to_string(record.line) + " cannot be written again: " + again.message();
   }
   return "";
 }

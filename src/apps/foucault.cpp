@@ -1,13 +1,13 @@
 // foucault [FILE]: the program in an SDL2 window, keeping its tests in the
 // test log FILE when one is given.
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "backends/sdl/sdl_backend.hpp"
 #include "commands/command_line.hpp"
 #include "commands/logged_run.hpp"
 #include "foucault/version.hpp"
-#include "log/log_file.hpp"
 #include "program/flow.hpp"
 
 int main(int argc, char** argv) {
@@ -23,29 +23,26 @@ int main(int argc, char** argv) {
   if (const auto code = foucault::ParseCommandLine(app, argc, argv)) return *code;
 
   // The log is read and checked before any window opens.
-  foucault::LogOpening log;
-  foucault::ProgramOptions options;
+  std::unique_ptr<foucault::RunLog> log;
   if (!log_path.empty()) {
-    foucault::KeepFileSizeLimitsReportable();
-    log = foucault::OpenLog(log_path);
-    if (!log.ok()) {
-      std::fprintf(stderr, "foucault: %s\n", log.error.c_str());
-      return 1;
-    }
-    options = foucault::LoggingOptions(*log.file, log.records, [](const std::string& error) {
+    auto opened = foucault::OpenRunLog(log_path, [](const std::string& error) {
       std::fprintf(stderr, "foucault: the test is not kept: %s\n", error.c_str());
     });
+    if (!opened.ok()) {
+      std::fprintf(stderr, "foucault: %s\n", opened.message().c_str());
+      return 1;
+    }
+    log = std::move(*opened);
   }
 
-  std::string error;
-  auto backend = foucault::CreateSdlBackend(error);
-  if (!backend) {
-    std::fprintf(stderr, "foucault: cannot open a window: %s\n", error.c_str());
+  auto backend = foucault::CreateSdlBackend();
+  if (!backend.ok()) {
+    std::fprintf(stderr, "foucault: cannot open a window: %s\n", backend.message().c_str());
     return 1;
   }
-  foucault::Screen screen(*backend);
+  foucault::Screen screen(**backend);
   try {
-    return foucault::RunProgramWith(screen, options);
+    return foucault::RunProgramWith(screen, log ? log->options : foucault::ProgramOptions{});
   } catch (const foucault::QuitRequested&) {
     return 0;
   }

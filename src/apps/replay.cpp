@@ -11,16 +11,15 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
-#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "backends/headless/replay.hpp"
+#include "commands/command_files.hpp"
 #include "commands/command_line.hpp"
 #include "commands/logged_run.hpp"
 #include "foucault/version.hpp"
-#include "log/log_file.hpp"
 #include "program/flow.hpp"
 #include "snapshot/snapshot.hpp"
 
@@ -43,73 +42,6 @@ struct OutputFailed {
   std::string reason;
 };
 
-bool ReadScript(const std::string& arg, std::string& text, std::string& error) {
-  if (arg == "-") {
-    text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    if (std::cin.bad()) {
-      error = "cannot read the script from standard input";
-      return false;
-    }
-    return true;
-  }
-  std::error_code ec;
-  if (fs::is_directory(arg, ec)) {
-    error = std::string("cannot read the script ") + arg + ": it is a folder";
-    return false;
-  }
-  std::ifstream in(arg, std::ios::binary);
-  if (!in) {
-    error = std::string("cannot read the script ") + arg + ": " + std::strerror(errno);
-    return false;
-  }
-  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    error = std::string("cannot read the script ") + arg;
-    return false;
-  }
-  return true;
-}
-
-// Removes the folders a MakeOutputFolder made (deepest first).
-void RemoveFolders(const std::vector<fs::path>& made) {
-  std::error_code ec;
-  for (const fs::path& folder : made) fs::remove(folder, ec);
-}
-
-// Creates OUTDIR and any missing folders above it, listing in `made` those
-// it created, deepest first. If that fails part way, the folders made so far
-// are removed again, so that a failure leaves nothing behind.
-bool MakeOutputFolder(const fs::path& outdir, std::vector<fs::path>& made, std::string& error) {
-  std::error_code ec;
-  made.clear();
-  if (fs::is_directory(outdir, ec)) return true;
-  if (fs::exists(fs::symlink_status(outdir, ec))) {
-    error = "cannot use the output folder " + outdir.string() + ": it exists and is not a folder";
-    return false;
-  }
-  std::vector<fs::path> missing;  // deepest first
-  for (fs::path p = outdir; !p.empty(); p = p.parent_path()) {
-    if (fs::exists(fs::symlink_status(p, ec))) break;
-    missing.push_back(p);
-    if (p == p.parent_path()) break;
-  }
-  for (std::size_t i = missing.size(); i-- > 0;) {
-    std::error_code made_ec, check_ec;
-    if (!fs::create_directory(missing[i], made_ec) && !fs::is_directory(missing[i], check_ec)) {
-      error = "cannot create the output folder " + missing[i].string() + ": " + made_ec.message();
-      RemoveFolders(std::vector<fs::path>(missing.begin() + static_cast<std::ptrdiff_t>(i) + 1, missing.end()));
-      return false;
-    }
-  }
-  made = missing;
-  if (!fs::is_directory(outdir, ec)) {
-    RemoveFolders(made);
-    error = "cannot use the output folder " + outdir.string();
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -131,35 +63,35 @@ int main(int argc, char** argv) {
   if (const auto code = foucault::ParseCommandLine(app, argc, argv, refuse)) return *code;
 
   // Everything about the script is checked before anything is written.
-  std::string text, error;
-  if (!ReadScript(script_arg, text, error)) return Fail(error);
-  std::vector<foucault::ScriptItem> script;
-  if (!foucault::ParseScript(text, script, error)) return Fail(error);
+  const foucault::Result<std::string> read = foucault::ReadCommandInput(script_arg, "the script");
+  if (!read.ok()) return Fail(read.message());
+  const std::string& text = *read;
+  const foucault::Result<std::vector<foucault::ScriptItem>> script = foucault::ParseScript(text);
+  if (!script.ok()) return Fail(script.message());
   // log.txt is the event log: a snapshot of that name would write over it.
-  for (const auto& item : script)
+  for (const auto& item : *script)
     if (item.kind == foucault::ScriptItem::Kind::Snap && item.name == "log")
       return Fail("the snapshot name \"log\" is taken by the event log, log.txt");
 
   const fs::path outdir = outdir_arg;
   if (outdir.empty()) return Fail("the output folder name is empty");
-  std::vector<fs::path> made;
-  if (!MakeOutputFolder(outdir, made, error)) return Fail(error);
+  const foucault::Result<foucault::OutputFolder> folder = foucault::OutputFolder::Make(outdir);
+  if (!folder.ok()) return Fail(folder.message());
 
   // Then the test log; a log that cannot be used leaves nothing in OUTDIR.
-  foucault::LogOpening test_log;
-  foucault::ProgramOptions program;
+  std::unique_ptr<foucault::RunLog> test_log;
   if (!log_arg.empty()) {
-    foucault::KeepFileSizeLimitsReportable();
-    test_log = foucault::OpenLog(log_arg);
-    if (!test_log.ok()) {
-      RemoveFolders(made);
-      std::fprintf(stderr, "foucault-replay: %s\n", test_log.error.c_str());
-      return kBadLog;
-    }
-    program = foucault::LoggingOptions(*test_log.file, test_log.records, [](const std::string& problem) {
+    auto opened = foucault::OpenRunLog(log_arg, [](const std::string& problem) {
       std::fprintf(stderr, "foucault-replay: the test is not kept: %s\n", problem.c_str());
     });
+    if (!opened.ok()) {
+      folder->TakeBack();
+      std::fprintf(stderr, "foucault-replay: %s\n", opened.message().c_str());
+      return kBadLog;
+    }
+    test_log = std::move(*opened);
   }
+  foucault::ProgramOptions program = test_log ? test_log->options : foucault::ProgramOptions{};
   const fs::path log_path = outdir / "log.txt";
   std::ofstream log(log_path, std::ios::binary | std::ios::trunc);
   if (!log) return Fail("cannot write " + log_path.string() + ": " + std::strerror(errno));
@@ -170,15 +102,15 @@ int main(int argc, char** argv) {
     if (!log) throw OutputFailed{"cannot write " + log_path.string()};
   };
   options.snap = [&](const foucault::Snapshot& snap) {
-    std::string err;
-    if (!foucault::WritePng(snap, (outdir / (snap.name + ".png")).string(), err)) throw OutputFailed{err};
+    const foucault::Status png = foucault::WritePng(snap, (outdir / (snap.name + ".png")).string());
+    if (!png.ok()) throw OutputFailed{png.message()};
     const fs::path txt_path = outdir / (snap.name + ".txt");
     std::ofstream txt(txt_path, std::ios::binary | std::ios::trunc);
     txt << snap.Text() << std::flush;
     if (!txt) throw OutputFailed{"cannot write " + txt_path.string()};
   };
   try {
-    return foucault::Replay(script, options, [&](foucault::Screen& screen, const foucault::HeadlessBackend& backend) {
+    return foucault::Replay(*script, options, [&](foucault::Screen& screen, const foucault::HeadlessBackend& backend) {
       // A key typed ahead right after the scale's Enter is thrown away (so
       // that it is taken for no menu choice): say where it stands, for a
       // script that lacks a {wait} there. log.txt is the program's alone.

@@ -44,10 +44,9 @@ int main(int argc, char** argv) {
   for (const auto& path : sessions) {
     std::ifstream in(path, std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<foucault::ScriptItem> script;
-    std::string error;
-    if (!foucault::ParseScript(text, script, error)) {
-      std::fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
+    const foucault::Result<std::vector<foucault::ScriptItem>> script = foucault::ParseScript(text);
+    if (!script.ok()) {
+      std::fprintf(stderr, "%s: %s\n", path.c_str(), script.message().c_str());
       ++failures;
       continue;
     }
@@ -61,15 +60,14 @@ int main(int argc, char** argv) {
         return;
       }
       const std::string out = (fs::path(argv[2]) / (snap.name + ".png")).string();
-      std::string err;
-      if (!foucault::WriteRgbPng(snap, out, err)) {
-        std::fprintf(stderr, "%s\n", err.c_str());
+      if (const foucault::Status written = foucault::WriteRgbPng(snap, out); !written.ok()) {
+        std::fprintf(stderr, "%s\n", written.message().c_str());
         ++failures;
       } else {
         std::printf("%s\n", out.c_str());
       }
     };
-    const int code = foucault::Replay(script, options, foucault::RunProgram);
+    const int code = foucault::Replay(*script, options, foucault::RunProgram);
     if (code != 0) {
       std::fprintf(stderr, "%s: the program did not end by itself (exit %d); end the session with 5\n", path.c_str(),
                    code);

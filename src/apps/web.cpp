@@ -65,18 +65,18 @@ ProgramOptions StoredLogOptions() {
   if (stored > 0) {
     const LogReading reading = ReadLog(Handed(kHandedText), kStoredLogName);
     if (!reading.ok()) {
-      web_log_refused(reading.error.c_str());
+      web_log_refused(reading.message().c_str());
       return options;
     }
-    if (!reading.records.empty()) options.opening = TestInputOf(reading.records.back());
+    if (!reading->empty()) options.opening = reading->back().test;
   }
   options.readings_reduced = [](const Run& run) {
-    const ComposedRecord composed = ComposeRecord(RecordOfReduction(run));
-    if (!composed.error.empty()) {
-      web_log_message(("The test is not kept: " + composed.error).c_str());
+    const Result<std::string> composed = ComposeRecord(RecordOfReduction(run));
+    if (!composed.ok()) {
+      web_log_message(("The test is not kept: " + composed.message()).c_str());
       return;
     }
-    web_log_append(composed.text.c_str());
+    web_log_append(composed->c_str());
   };
   return options;
 }
@@ -93,10 +93,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE void foucault_check_log(double size) {
   using namespace foucault;
   const std::string name = Handed(kHandedName);
   std::string error;
-  if (size > static_cast<double>(kMaxLogBytes))
+  if (size > static_cast<double>(kMaxLogBytes)) {
     error = LogTooLarge(name);
-  else
-    error = ReadLog(Handed(kHandedText), name).error;
+  } else if (const LogReading reading = ReadLog(Handed(kHandedText), name); !reading.ok()) {
+    error = reading.message();
+  }
   web_log_checked(error.c_str());
 }
 

@@ -1,11 +1,12 @@
 #include "commands/logged_test.hpp"
 
 #include "foucault/version.hpp"
+#include "reduction/test_input.hpp"
 
 namespace foucault {
 
 LogRecord RecordOfReduction(const Run& run) {
-  return RecordOfRun(run.setup, run.zones, UtcTimeNow(), FOUCAULT_VERSION);
+  return RecordOf(TestOfRun(run.setup, run.zones), UtcTimeNow(), FOUCAULT_VERSION);
 }
 
 }  // namespace foucault

@@ -1,7 +1,7 @@
 #pragma once
 // A test between the program and its log, the same in every command that
 // keeps one (the window, the replay tool and the web page): the record of a
-// test just reduced. (The program enters a record as TestInputOf gives it.)
+// test just reduced. (The program enters the test a record holds.)
 #include "log/record.hpp"
 #include "program/flow.hpp"
 #include "program/run.hpp"

@@ -16,6 +16,11 @@ namespace {
 
 std::string Reason(int error) { return std::strerror(error); }
 
+// A test that did not reach the log, and why.
+Error Fail(const std::string& path, const std::string& why) {
+  return Error(LogMessage(path, 0, "the test was not logged: " + why));
+}
+
 // An advisory lock held for a scope. Where the file system has no such
 // locks the append goes on without one: a single O_APPEND write still keeps
 // each record whole.
@@ -56,36 +61,36 @@ LogFile::~LogFile() {
   if (fd_ >= 0) close(fd_);
 }
 
-std::string LogFile::Append(const LogRecord& record) {
-  const ComposedRecord composed = ComposeRecord(record);
-  if (!composed.error.empty()) return LogMessage(path_, 0, "the test was not logged: " + composed.error);
+Status LogFile::Append(const LogRecord& record) {
+  const Result<std::string> composed = ComposeRecord(record);
+  if (!composed.ok()) return Fail(path_, composed.message());
 
   const Lock lock(fd_, LOCK_EX);
   struct stat st {};
-  if (fstat(fd_, &st) != 0) return LogMessage(path_, 0, "the test was not logged: " + Reason(errno));
+  if (fstat(fd_, &st) != 0) return Fail(path_, Reason(errno));
   // A file deleted while the program runs would take the test with it.
-  if (st.st_nlink == 0) return LogMessage(path_, 0, "the test was not logged: the file was deleted");
+  if (st.st_nlink == 0) return Fail(path_, "the file was deleted");
   const off_t before = st.st_size;
 
   std::string bytes;
   if (before > 0) {
     char last = '\n';
-    if (pread(fd_, &last, 1, before - 1) != 1) return LogMessage(path_, 0, "the test was not logged: " + Reason(errno));
+    if (pread(fd_, &last, 1, before - 1) != 1) return Fail(path_, Reason(errno));
     bytes = last == '\n' ? "\n" : "\n\n";
   }
-  bytes += composed.text;
+  bytes += *composed;
 
   // Anything short of the whole record and its sync is taken back out, so
   // that the file never ends in half a record.
   auto undo = [&](const std::string& why) {
-    std::string message = "the test was not logged: " + why;
+    std::string message = why;
     int result;
     do result = ftruncate(fd_, before);
     while (result != 0 && errno == EINTR);
     if (result != 0)
       message += "; and the file could not be cut back to its length before the write (" + Reason(errno) +
                  "): delete its last test by hand";
-    return LogMessage(path_, 0, message);
+    return Fail(path_, message);
   };
   ssize_t written;
   do written = write(fd_, bytes.data(), bytes.size());
@@ -95,7 +100,7 @@ std::string LogFile::Append(const LogRecord& record) {
     return undo("only " + std::to_string(written) + " of " + std::to_string(bytes.size()) +
                 " bytes could be written (is the disk full?)");
   if (fsync(fd_) != 0) return undo("it could not be saved to the disk (" + Reason(errno) + ")");
-  return "";
+  return {};
 }
 
 namespace {
@@ -106,26 +111,16 @@ namespace {
 // that is not blocking, so a FIFO or a device given by mistake is refused
 // instead of waited on.
 LogReading ReadOpenLog(int fd, const std::string& path) {
-  LogReading refused;
   struct stat st {};
-  if (fstat(fd, &st) != 0) {
-    refused.error = LogMessage(path, 0, "cannot be read: " + Reason(errno));
-    return refused;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    refused.error = LogMessage(path, 0, "is not a regular file");
-    return refused;
-  }
+  if (fstat(fd, &st) != 0) return Error(LogMessage(path, 0, "cannot be read: " + Reason(errno)));
+  if (!S_ISREG(st.st_mode)) return Error(LogMessage(path, 0, "is not a regular file"));
   std::string text;
   const Lock lock(fd, LOCK_SH);
   char buffer[1 << 16];
   while (static_cast<long long>(text.size()) <= kMaxLogBytes) {
     const ssize_t n = pread(fd, buffer, sizeof buffer, static_cast<off_t>(text.size()));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      refused.error = LogMessage(path, 0, "cannot be read: " + Reason(errno));
-      return refused;
-    }
+    if (n < 0) return Error(LogMessage(path, 0, "cannot be read: " + Reason(errno)));
     if (n == 0) break;
     text.append(buffer, static_cast<std::size_t>(n));
   }
@@ -134,32 +129,19 @@ LogReading ReadOpenLog(int fd, const std::string& path) {
 
 }  // namespace
 
-LogOpening OpenLog(const std::string& path) {
-  LogOpening opening;
+Result<OpenedLog> OpenLog(const std::string& path) {
   const int fd = open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
-  if (fd < 0) {
-    opening.error = LogMessage(path, 0, "cannot be opened or created for writing: " + Reason(errno));
-    return opening;
-  }
+  if (fd < 0) return Error(LogMessage(path, 0, "cannot be opened or created for writing: " + Reason(errno)));
   LogFile file(path, fd);
   LogReading reading = ReadOpenLog(fd, path);
-  if (!reading.ok()) {
-    opening.error = std::move(reading.error);
-    return opening;
-  }
+  if (!reading.ok()) return reading.error();
   fcntl(fd, F_SETFL, O_APPEND);
-  opening.records = std::move(reading.records);
-  opening.file.emplace(std::move(file));
-  return opening;
+  return OpenedLog{std::move(file), std::move(*reading)};
 }
 
 LogReading ReadLogFile(const std::string& path) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    LogReading refused;
-    refused.error = LogMessage(path, 0, "cannot be read: " + Reason(errno));
-    return refused;
-  }
+  if (fd < 0) return Error(LogMessage(path, 0, "cannot be read: " + Reason(errno)));
   LogReading reading = ReadOpenLog(fd, path);
   close(fd);
   return reading;

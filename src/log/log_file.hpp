@@ -9,10 +9,10 @@
 // (flock), synced before Append returns. Two programs appending to one log
 // never interleave or join records, and comments, blank lines and notes a
 // user has added stay where they are.
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "base/result.hpp"
 #include "log/reader.hpp"
 #include "log/record.hpp"
 
@@ -30,33 +30,31 @@ class LogFile {
 
   // Appends one record, checked as the reader checks it, after a blank line
   // when the file holds anything (and a line end before that when the file
-  // does not end with one, such as a line added by hand). Empty when the
+  // does not end with one, such as a line added by hand). Done when the
   // record is in the file and on the disk; otherwise the one line to report,
   // and the file is cut back to its length before the write (a write that
   // failed or fell short, as on a full disk, is undone).
-  std::string Append(const LogRecord& record);
+  Status Append(const LogRecord& record);
 
  private:
-  friend struct LogOpening OpenLog(const std::string& path);
+  friend Result<struct OpenedLog> OpenLog(const std::string& path);
   LogFile(std::string path, int fd) : path_(std::move(path)), fd_(fd) {}
 
   std::string path_;
   int fd_ = -1;
 };
 
-struct LogOpening {
-  std::optional<LogFile> file;     // open for appending when error is empty
+struct OpenedLog {
+  LogFile file;                    // open for appending
   std::vector<LogRecord> records;  // what the file holds, checked
-  std::string error;               // one line: "FILE: ..." or "FILE:LINE: ..."
-
-  bool ok() const { return error.empty(); }
 };
 
 // Opens FILE for appending, creating it empty when it is missing, and reads
 // and checks everything it holds (ReadLog). A file that cannot be created,
 // opened for writing or read, that is not a regular file, or that does not
-// read as a log is refused with one line and left as it was.
-LogOpening OpenLog(const std::string& path);
+// read as a log is refused with one line ("FILE: ..." or "FILE:LINE: ...")
+// and left as it was.
+Result<OpenedLog> OpenLog(const std::string& path);
 
 // Reads and checks FILE as OpenLog does, without opening it for writing or
 // creating it: for the commands that only read a log.

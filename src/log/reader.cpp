@@ -136,17 +136,17 @@ class RecordReader {
       return Problem{LineOf(*time), "time must be a date and time with its offset, such as 2026-12-31T10:15:00Z"};
     r.time = DateTimeText(moment->get());
 
-    if (!Real("diameter", r.diameter)) return problem_;
-    if (!DiameterAccepted(r.diameter))
+    if (!Real("diameter", r.test.D)) return problem_;
+    if (!DiameterAccepted(r.test.D))
       return Problem{LineOf(*table_.get("diameter")),
-                     "diameter " + ShortestText(r.diameter) + " is outside 50 to 1000 mm"};
-    if (!Real("focal_length", r.focal_length)) return problem_;
-    if (!FocalLengthAccepted(r.diameter, r.focal_length)) {
-      const std::string d = ShortestText(r.diameter);
+                     "diameter " + ShortestText(r.test.D) + " is outside 50 to 1000 mm"};
+    if (!Real("focal_length", r.test.F)) return problem_;
+    if (!FocalLengthAccepted(r.test.D, r.test.F)) {
+      const std::string d = ShortestText(r.test.D);
       return Problem{LineOf(*table_.get("focal_length")),
-                     "focal_length " + ShortestText(r.focal_length) + " is outside " + d + " to 100 x " + d + " mm"};
+                     "focal_length " + ShortestText(r.test.F) + " is outside " + d + " to 100 x " + d + " mm"};
     }
-    if (!Real("conic", r.conic)) return problem_;
+    if (!Real("conic", r.test.b)) return problem_;
 
     const toml::node* zones = Need("zones");
     if (!zones) return problem_;
@@ -154,22 +154,22 @@ class RecordReader {
     if (!count) return Problem{LineOf(*zones), "zones must be an integer such as 4"};
     // The count is entered as a number; the screens must take it unchanged.
     const float typed = static_cast<float>(count->get());
-    const std::optional<float> taken = ZoneCountFromEntry(typed, SuggestedZones(r.diameter, r.focal_length));
+    const std::optional<float> taken = ZoneCountFromEntry(typed, SuggestedZones(r.test.D, r.test.F));
     if (!taken || *taken != typed)
       return Problem{LineOf(*zones), "zones " + std::to_string(count->get()) + " is outside 2 to 10"};
-    r.zones = static_cast<int>(count->get());
+    r.test.zones = static_cast<int>(count->get());
 
-    if (!List("radii", r.radii, r.zones)) return problem_;
-    for (int i = 1; i <= r.zones; ++i) {
-      const float radius = r.radii[static_cast<std::size_t>(i - 1)];
-      if (Bits(RadiusFromEntry(radius, r.diameter, static_cast<float>(r.zones), i)) != Bits(radius))
+    if (!List("radii", r.test.radii, r.test.zones)) return problem_;
+    for (int i = 1; i <= r.test.zones; ++i) {
+      const float radius = r.test.radii[static_cast<std::size_t>(i - 1)];
+      if (Bits(RadiusFromEntry(radius, r.test.D, static_cast<float>(r.test.zones), i)) != Bits(radius))
         return Problem{LineOf(*table_.get("radii")->as_array()->get(static_cast<std::size_t>(i - 1))),
                        "value " + std::to_string(i) + " of radii is 0, which the screens take as an empty entry"};
     }
-    if (!List("readings", r.readings, r.zones)) return problem_;
+    if (!List("readings", r.test.readings, r.test.zones)) return problem_;
 
-    if (!Real("scale", r.scale)) return problem_;
-    if (Bits(ScaleFromEntry(r.scale, 0)) != Bits(r.scale))
+    if (!Real("scale", r.test.Y)) return problem_;
+    if (Bits(ScaleFromEntry(r.test.Y, 0)) != Bits(r.test.Y))
       return Problem{LineOf(*table_.get("scale")), "scale is 0, which the screens take as an empty entry"};
 
     if (!Text("version", r.version, true)) return problem_;
@@ -361,9 +361,10 @@ bool SameBits(const std::vector<float>& a, const std::vector<float>& b) {
 }
 
 bool SameRecord(const LogRecord& a, const LogRecord& b) {
-  return a.time == b.time && SameBits(a.diameter, b.diameter) && SameBits(a.focal_length, b.focal_length) &&
-         SameBits(a.conic, b.conic) && a.zones == b.zones && SameBits(a.radii, b.radii) &&
-         SameBits(a.readings, b.readings) && SameBits(a.scale, b.scale) && a.version == b.version && a.note == b.note;
+  return a.time == b.time && SameBits(a.test.D, b.test.D) && SameBits(a.test.F, b.test.F) &&
+         SameBits(a.test.b, b.test.b) && a.test.zones == b.test.zones && SameBits(a.test.radii, b.test.radii) &&
+         SameBits(a.test.readings, b.test.readings) && SameBits(a.test.Y, b.test.Y) && a.version == b.version &&
+         a.note == b.note;
 }
 
 }  // namespace
@@ -379,29 +380,19 @@ std::string LogTooLarge(std::string_view file_name) {
 }
 
 LogReading ReadLog(std::string_view text, std::string_view file_name) {
-  LogReading result;
-  if (static_cast<long long>(text.size()) > kMaxLogBytes) {
-    result.error = LogTooLarge(file_name);
-    return result;
-  }
+  if (static_cast<long long>(text.size()) > kMaxLogBytes) return Error(LogTooLarge(file_name));
   Reading reading = ReadText(text, true);
-  if (reading.problem)
-    result.error = LogMessage(file_name, reading.problem->line, reading.problem->what);
-  else
-    result.records = std::move(reading.records);
-  return result;
+  if (reading.problem) return Error(LogMessage(file_name, reading.problem->line, reading.problem->what));
+  return std::move(reading.records);
 }
 
-ComposedRecord ComposeRecord(const LogRecord& record) {
-  ComposedRecord composed{RecordText(record), ""};
-  const Reading back = ReadText(composed.text, false);
-  if (back.problem) {
-    composed.error = back.problem->what;
-    return composed;
-  }
+Result<std::string> ComposeRecord(const LogRecord& record) {
+  std::string text = RecordText(record);
+  const Reading back = ReadText(text, false);
+  if (back.problem) return Error(back.problem->what);
   if (back.records.size() != 1 || !SameRecord(back.records.front(), record))
-    composed.error = "the test does not read back as it was written";
-  return composed;
+    return Error("the test does not read back as it was written");
+  return text;
 }
 
 }  // namespace foucault

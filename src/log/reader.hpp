@@ -19,16 +19,14 @@
 #include <string_view>
 #include <vector>
 
+#include "base/result.hpp"
 #include "log/record.hpp"
 
 namespace foucault {
 
-struct LogReading {
-  std::vector<LogRecord> records;  // in the file's order, each with its line
-  std::string error;               // one line; empty when the log is good
-
-  bool ok() const { return error.empty(); }
-};
+// The records of a log in the file's order, each with its line; or the one
+// line that says what is wrong with it.
+using LogReading = Result<std::vector<LogRecord>>;
 
 // The largest file taken as a log: some 250,000 tests; anything larger is
 // some other file given by mistake.
@@ -41,14 +39,10 @@ std::string LogTooLarge(std::string_view file_name);
 LogReading ReadLog(std::string_view text, std::string_view file_name);
 
 // A record's text as it is appended, with the reader's own checks of it:
-// error (what is wrong, without a file or line) when the screens would not
-// take one of its values or when the text does not read back to the record
-// bit for bit; the text is only to be written when error is empty.
-struct ComposedRecord {
-  std::string text;
-  std::string error;
-};
-ComposedRecord ComposeRecord(const LogRecord& record);
+// refused (what is wrong, without a file or line) when the screens would
+// not take one of its values or when the text does not read back to the
+// record bit for bit.
+Result<std::string> ComposeRecord(const LogRecord& record);
 
 // "FILE:LINE: what", or "FILE: what" for line 0, with any control
 // character of either shown as '?' so that it stays one line.

@@ -28,22 +28,10 @@ std::string List(const std::vector<float>& values) {
 
 }  // namespace
 
-TestInput TestInputOf(const LogRecord& r) {
-  return TestInput{r.diameter, r.focal_length, r.conic, r.zones, r.radii, r.readings, r.scale};
-}
-
-LogRecord RecordOfRun(const MirrorSetup& setup, const ZoneTable& zones, std::string time, std::string version) {
+LogRecord RecordOf(TestInput test, std::string time, std::string version) {
   LogRecord record;
   record.time = std::move(time);
-  record.diameter = setup.D;
-  record.focal_length = setup.F;
-  record.conic = setup.b;
-  record.zones = setup.Zones();
-  for (int i = 1; i <= record.zones; ++i) {
-    record.radii.push_back(zones(i, kExtRad));
-    record.readings.push_back(zones(i, kDro1));
-  }
-  record.scale = setup.Y;
+  record.test = std::move(test);
   record.version = std::move(version);
   return record;
 }
@@ -61,13 +49,13 @@ std::string UtcTimeNow() { return UtcTimeText(std::time(nullptr)); }
 std::string RecordText(const LogRecord& r) {
   std::string text = "[[test]]\n";
   text += "time = " + r.time + "\n";
-  text += "diameter = " + LogNumberText(r.diameter) + "\n";
-  text += "focal_length = " + LogNumberText(r.focal_length) + "\n";
-  text += "conic = " + LogNumberText(r.conic) + "\n";
-  text += "zones = " + std::to_string(r.zones) + "\n";
-  text += "radii = " + List(r.radii) + "\n";
-  text += "readings = " + List(r.readings) + "\n";
-  text += "scale = " + LogNumberText(r.scale) + "\n";
+  text += "diameter = " + LogNumberText(r.test.D) + "\n";
+  text += "focal_length = " + LogNumberText(r.test.F) + "\n";
+  text += "conic = " + LogNumberText(r.test.b) + "\n";
+  text += "zones = " + std::to_string(r.test.zones) + "\n";
+  text += "radii = " + List(r.test.radii) + "\n";
+  text += "readings = " + List(r.test.readings) + "\n";
+  text += "scale = " + LogNumberText(r.test.Y) + "\n";
   if (!r.note.empty()) text += "note = " + Quoted(r.note) + "\n";
   text += "version = " + Quoted(r.version) + "\n";
   return text;

@@ -23,35 +23,24 @@
 #include <string>
 #include <vector>
 
-#include "reduction/mirror_setup.hpp"
 #include "reduction/test_input.hpp"
-#include "reduction/zone_table.hpp"
 
 namespace foucault {
 
 struct LogRecord {
-  std::string time;             // UTC, "2026-12-31T10:15:00Z"
-  float diameter = 0;           // D, mm
-  float focal_length = 0;       // F, mm
-  float conic = 0;              // b
-  int zones = 0;                // N, whole, 2..10
-  std::vector<float> radii;     // EXT.RAD. of zones 1..N, mm
-  std::vector<float> readings;  // DRO(1) of zones 1..N, mm
-  float scale = 0;              // Y in force at the reduction
-  std::string version;          // of the program that wrote it
-  std::string note;             // a user's own words; empty when there is none
+  std::string time;     // UTC, "2026-12-31T10:15:00Z"
+  TestInput test;       // what was typed: diameter to scale
+  std::string version;  // of the program that wrote it
+  std::string note;     // a user's own words; empty when there is none
 
   // Where the record's [[test]] stands in its file, from 1; 0 for a record
   // that was not read from a file.
   int line = 0;
 };
 
-// The test a record holds, as the screens take it when it is entered (the
-// reader has checked that they would).
-TestInput TestInputOf(const LogRecord& record);
-
-// The record of the test that the screens have just reduced.
-LogRecord RecordOfRun(const MirrorSetup& setup, const ZoneTable& zones, std::string time, std::string version);
+// The record of a test: the one a run has just reduced (TestOfRun), at a
+// time, by a version of the program.
+LogRecord RecordOf(TestInput test, std::string time, std::string version);
 
 // A moment as a record's time: UTC to the second, "2026-12-31T10:15:00Z".
 std::string UtcTimeText(std::time_t moment);

@@ -29,13 +29,13 @@ FileSink::~FileSink() {
   if (!temporary_.empty()) std::remove(temporary_.c_str());
 }
 
-PictureOutcome FileSink::Open() {
+Status FileSink::Open() {
   std::vector<char> name(path_.begin(), path_.end());
   const std::string pattern = ".XXXXXX";
   name.insert(name.end(), pattern.begin(), pattern.end());
   name.push_back('\0');
   const int fd = mkstemp(name.data());
-  if (fd < 0) return PictureOutcome::Failure("cannot write " + path_ + ": " + std::strerror(errno));
+  if (fd < 0) return Error("cannot write " + path_ + ": " + std::strerror(errno));
   temporary_ = name.data();
   // mkstemp makes a private file; the picture gets the modes of any new file.
   const mode_t mask = umask(0);
@@ -44,7 +44,7 @@ PictureOutcome FileSink::Open() {
   file_ = fdopen(fd, "wb");
   if (file_ == nullptr) {
     close(fd);
-    return PictureOutcome::Failure("cannot write " + path_ + ": " + std::strerror(errno));
+    return Error("cannot write " + path_ + ": " + std::strerror(errno));
   }
   return {};
 }
@@ -59,9 +59,9 @@ cairo_status_t FileSink::Write(void* closure, const unsigned char* data, unsigne
   return CAIRO_STATUS_SUCCESS;
 }
 
-PictureOutcome FileSink::Commit(cairo_status_t status) {
+Status FileSink::Commit(cairo_status_t status) {
   if (status != CAIRO_STATUS_SUCCESS && !failed_)
-    return PictureOutcome::Failure("cannot draw " + path_ + ": " + cairo_status_to_string(status));
+    return Error("cannot draw " + path_ + ": " + cairo_status_to_string(status));
   // Each step runs only while all before it went well; the first failure
   // is the one reported.
   const auto step = [this](bool done) {
@@ -76,7 +76,7 @@ PictureOutcome FileSink::Commit(cairo_status_t status) {
   step(std::fclose(file_) == 0);
   file_ = nullptr;
   step(failed_ || std::rename(temporary_.c_str(), path_.c_str()) == 0);
-  if (failed_) return PictureOutcome::Failure("cannot write " + path_ + ": " + std::strerror(error_));
+  if (failed_) return Error("cannot write " + path_ + ": " + std::strerror(error_));
   temporary_.clear();
   return {};
 }
@@ -97,53 +97,40 @@ cairo_surface_t* CreateVectorSurface(PictureFormat format, FileSink& sink, doubl
 
 namespace {
 
-struct LoadedFace {
-  cairo_font_face_t* face = nullptr;
-  std::string error;
-};
-
 // FreeType and the faces live as long as the process: cairo keeps fonts in
 // caches of its own and may release a face after any writer has returned.
-LoadedFace LoadFace(const char* file) {
+Result<cairo_font_face_t*> LoadFace(const char* file) {
   static FT_Library library = nullptr;
   static std::mutex lock;
   std::lock_guard<std::mutex> guard(lock);
-  LoadedFace loaded;
   const std::string path = std::string(FOUCAULT_DEJAVU_DIR) + "/" + file;
   if (library == nullptr && FT_Init_FreeType(&library) != 0) {
     library = nullptr;
-    loaded.error = "cannot start FreeType to read " + path;
-    return loaded;
+    return Error("cannot start FreeType to read " + path);
   }
   FT_Face face = nullptr;
-  if (FT_New_Face(library, path.c_str(), 0, &face) != 0) {
-    loaded.error = "the font " + path + " cannot be read: install Debian's fonts-dejavu-core";
-    return loaded;
-  }
-  loaded.face = cairo_ft_font_face_create_for_ft_face(face, 0);
-  return loaded;
+  if (FT_New_Face(library, path.c_str(), 0, &face) != 0)
+    return Error("the font " + path + " cannot be read: install Debian's fonts-dejavu-core");
+  return cairo_ft_font_face_create_for_ft_face(face, 0);
 }
 
 }  // namespace
 
-cairo_font_face_t* DejaVuSans(Weight weight, std::string& error) {
-  static const LoadedFace regular = LoadFace("DejaVuSans.ttf");
-  static const LoadedFace bold = LoadFace("DejaVuSans-Bold.ttf");
-  const LoadedFace& loaded = weight == Weight::kBold ? bold : regular;
-  if (loaded.face == nullptr) error = loaded.error;
-  return loaded.face;
+Result<cairo_font_face_t*> DejaVuSans(Weight weight) {
+  static const Result<cairo_font_face_t*> regular = LoadFace("DejaVuSans.ttf");
+  static const Result<cairo_font_face_t*> bold = LoadFace("DejaVuSans-Bold.ttf");
+  return weight == Weight::kBold ? bold : regular;
 }
 
-PictureOutcome LoadFonts() {
-  std::string error;
+Status LoadFonts() {
   for (const Weight weight : {Weight::kRegular, Weight::kBold})
-    if (DejaVuSans(weight, error) == nullptr) return PictureOutcome::Failure(error);
+    if (const Result<cairo_font_face_t*> face = DejaVuSans(weight); !face.ok()) return face.error();
   return {};
 }
 
 void SetFont(cairo_t* cr, Weight weight, double size) {
-  std::string error;
-  cairo_set_font_face(cr, DejaVuSans(weight, error));
+  // Every writer has loaded the fonts (LoadFonts) before it draws.
+  cairo_set_font_face(cr, DejaVuSans(weight).value());
   cairo_set_font_size(cr, size);
   // Outlines as designed: no hinting, which would fit glyphs to one device's
   // pixels and make a text's width differ between the formats.

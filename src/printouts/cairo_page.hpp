@@ -25,11 +25,11 @@ class FileSink {
   FileSink(const FileSink&) = delete;
   FileSink& operator=(const FileSink&) = delete;
 
-  PictureOutcome Open();
+  Status Open();
   // cairo's write function; the closure is the sink.
   static cairo_status_t Write(void* closure, const unsigned char* data, unsigned int length);
   // After the surface has been finished and destroyed: its last status.
-  PictureOutcome Commit(cairo_status_t status);
+  Status Commit(cairo_status_t status);
 
  private:
   std::string path_;
@@ -46,11 +46,11 @@ cairo_surface_t* CreateVectorSurface(PictureFormat format, FileSink& sink, doubl
 
 enum class Weight { kRegular, kBold };
 
-// The DejaVu Sans faces, loaded once from the fonts' folder; nullptr (and the
-// reason in `error`) when a file is missing.
-cairo_font_face_t* DejaVuSans(Weight weight, std::string& error);
+// The DejaVu Sans faces, loaded once from the fonts' folder; refused, with
+// the file named, when one is missing.
+Result<cairo_font_face_t*> DejaVuSans(Weight weight);
 // Both faces, or the failure that names the missing file.
-PictureOutcome LoadFonts();
+Status LoadFonts();
 
 // Sets the face and size (in user units) and the same outline settings for
 // every format, so that a text measures alike in all of them.

@@ -207,20 +207,18 @@ std::string MaskRadiusText(double radius_mm) {
   return text == "-0" ? "0" : text;
 }
 
-std::optional<std::vector<float>> SuggestedMaskRadii(float D, float F, std::optional<int> zones, std::string& error) {
+Result<std::vector<float>> SuggestedMaskRadii(float D, float F, std::optional<int> zones) {
   if (!DiameterAccepted(D)) {
-    error = Printed("the diameter must be %g to %g mm", kMinDiameter, kMaxDiameter);
-    return std::nullopt;
+    return Error(Printed("the diameter must be %g to %g mm", kMinDiameter, kMaxDiameter));
   }
   if (!FocalLengthAccepted(D, F)) {
-    error = Printed("the focal length of this mirror must be %g to %g mm", D, static_cast<double>(FocalLengthLimit(D)));
-    return std::nullopt;
+    return Error(
+        Printed("the focal length of this mirror must be %g to %g mm", D, static_cast<double>(FocalLengthLimit(D))));
   }
   float n = 0;
   if (zones) {
     if (*zones < 2 || *zones > kMaskMaxZones) {
-      error = Printed("the number of zones must be 2 to %g", kMaskMaxZones);
-      return std::nullopt;
+      return Error(Printed("the number of zones must be 2 to %g", kMaskMaxZones));
     }
     n = static_cast<float>(*zones);
   } else {
@@ -233,15 +231,13 @@ std::optional<std::vector<float>> SuggestedMaskRadii(float D, float F, std::opti
   return radii;
 }
 
-std::optional<MaskGeometry> CouderMaskGeometry(float D, const std::vector<float>& radii, std::string& error) {
+Result<MaskGeometry> CouderMaskGeometry(float D, const std::vector<float>& radii) {
   if (!DiameterAccepted(D)) {
-    error = Printed("the diameter must be %g to %g mm", kMinDiameter, kMaxDiameter);
-    return std::nullopt;
+    return Error(Printed("the diameter must be %g to %g mm", kMinDiameter, kMaxDiameter));
   }
   const int n = static_cast<int>(radii.size());
   if (n < 1 || n > kMaskMaxZones) {
-    error = Printed("a mask takes 1 to %g zones", kMaskMaxZones);
-    return std::nullopt;
+    return Error(Printed("a mask takes 1 to %g zones", kMaskMaxZones));
   }
   MaskGeometry mask;
   mask.diameter_mm = D;
@@ -253,23 +249,20 @@ std::optional<MaskGeometry> CouderMaskGeometry(float D, const std::vector<float>
     const double r = radii[static_cast<std::size_t>(i - 1)];
     const std::string zone = "zone " + std::to_string(i);
     if (!std::isfinite(r) || r <= previous) {
-      error = i == 1 ? "the radius of zone 1 must be more than 0 mm"
-                     : Printed("the radii must grow from zone to zone: zone %g ends at %g mm", i, r) +
-                           Printed(", zone %g at %g mm", i - 1, previous);
-      return std::nullopt;
+      return Error(i == 1 ? "the radius of zone 1 must be more than 0 mm"
+                          : Printed("the radii must grow from zone to zone: zone %g ends at %g mm", i, r) +
+                                Printed(", zone %g at %g mm", i - 1, previous));
     }
     if (r > outline + kEdgeRoundingMm || (i < n && r >= outline)) {
-      error = zone + Printed(" ends at %g mm, beyond the mirror's edge at %g mm", r, outline);
-      return std::nullopt;
+      return Error(zone + Printed(" ends at %g mm, beyond the mirror's edge at %g mm", r, outline));
     }
     mask.radii_mm.push_back(r);
     previous = r;
   }
   const double corner = kMaskBridgeMm / 2 / std::sin(kMaskWindowSpanDeg * kDeg);
   if (mask.radii_mm.front() <= corner) {
-    error = Printed("zone 1 ends at %g mm: its windows need more than %g mm beside the bridge", mask.radii_mm.front(),
-                    corner);
-    return std::nullopt;
+    return Error(Printed("zone 1 ends at %g mm: its windows need more than %g mm beside the bridge",
+                         mask.radii_mm.front(), corner));
   }
   // The labels of the zones above the diameter share one ray, those below
   // the other.
@@ -368,11 +361,9 @@ double SeamStart(double low, double high, int count, double step, double reach) 
 
 }  // namespace
 
-std::optional<MaskLayout> CouderMaskLayout(double diameter_mm, MaskPaper paper, bool split_allowed,
-                                           std::string& error) {
+Result<MaskLayout> CouderMaskLayout(double diameter_mm, MaskPaper paper, bool split_allowed) {
   if (!(diameter_mm > 0) || !std::isfinite(diameter_mm)) {
-    error = "the diameter must be more than 0 mm";
-    return std::nullopt;
+    return Error("the diameter must be more than 0 mm");
   }
   const double radius = diameter_mm / 2;
   const Paper a4{kA4WidthMm, kA4HeightMm}, a3{kA3WidthMm, kA3HeightMm};
@@ -386,9 +377,9 @@ std::optional<MaskLayout> CouderMaskLayout(double diameter_mm, MaskPaper paper, 
     return layout;
   }
   if (paper == MaskPaper::kA3) {
-    error = Printed("a mirror of %g mm does not fit on A3 (at most %g mm): leave the paper at A4 to split the mask",
-                    diameter_mm, a3.width - 2 * kDrawingMarginMm);
-    return std::nullopt;
+    return Error(
+        Printed("a mirror of %g mm does not fit on A3 (at most %g mm): leave the paper at A4 to split the mask",
+                diameter_mm, a3.width - 2 * kDrawingMarginMm));
   }
   // The drawing: the outline with its margins and the title band above.
   const double left = -radius - kDrawingMarginMm, right = radius + kDrawingMarginMm;

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "base/result.hpp"
+
 namespace foucault {
 
 struct MaskPoint {
@@ -83,18 +85,16 @@ struct MaskGeometry {
 // focal length F, as the parameters screen offers them and an empty entry
 // stores them: N zones (absent: the suggested number, rounded as the zone
 // count entry rounds it), zone i of outer radius (i / N)^0.6 x D / 2 rounded
-// half up to a whole millimetre. nullopt, with a one-line reason in `error`,
-// for a diameter, focal length or zone count the program does not take.
-std::optional<std::vector<float>> SuggestedMaskRadii(float D, float F, std::optional<int> zones, std::string& error);
+// half up to a whole millimetre. Refused with a one-line reason for a
+// diameter, focal length or zone count the program does not take.
+Result<std::vector<float>> SuggestedMaskRadii(float D, float F, std::optional<int> zones);
 
 // The mask of a mirror of diameter D with the given outer radii, zone by
-// zone. nullopt, with a one-line reason in `error`, when no mask can be
-// drawn: no zones or more than 10, radii that are not positive or do not grow
-// from zone to zone, a radius beyond the edge (more than the half millimetre
-// that a rounded suggestion may add), or a first zone too small to leave a
-// window beside the bridge. A last radius up to half a millimetre beyond the
-// edge is drawn at the edge.
-std::optional<MaskGeometry> CouderMaskGeometry(float D, const std::vector<float>& radii, std::string& error);
+// zone. Refused with a one-line reason when no mask can be drawn: no zones or more than 10, radii that are not positive
+// or do not grow from zone to zone, a radius beyond the edge (more than the half millimetre that a rounded suggestion
+// may add), or a first zone too small to leave a window beside the bridge. A last radius up to half a millimetre beyond
+// the edge is drawn at the edge.
+Result<MaskGeometry> CouderMaskGeometry(float D, const std::vector<float>& radii);
 
 // A zone's radii as its label writes them: up to three decimals, as the
 // results screen shows them, trailing zeros dropped ("30", "41.5").
@@ -149,8 +149,8 @@ inline constexpr double kSheetOverlapMm = 15.0;  // shared by neighbouring sheet
 // asked for, centred, when the outline with 10 mm margins fits it; otherwise,
 // on A4, split into portrait A4 sheets that overlap by 15 mm, with alignment
 // marks (`split_allowed`, false for a file without pages, draws the whole
-// mask on one sheet of its own size instead). nullopt, with a one-line reason
-// in `error`, when A3 is asked for and the mask does not fit it.
-std::optional<MaskLayout> CouderMaskLayout(double diameter_mm, MaskPaper paper, bool split_allowed, std::string& error);
+// mask on one sheet of its own size instead). Refused with a one-line reason
+// when A3 is asked for and the mask does not fit it.
+Result<MaskLayout> CouderMaskLayout(double diameter_mm, MaskPaper paper, bool split_allowed);
 
 }  // namespace foucault

@@ -184,20 +184,18 @@ void DrawFoot(cairo_t* cr, const MaskSheet& sheet) {
 
 }  // namespace
 
-PictureOutcome WriteCouderMask(const MaskRequest& request, const std::string& path) {
+Status WriteCouderMask(const MaskRequest& request, const std::string& path) {
   const std::optional<PictureFormat> format = PictureFormatOf(path);
   if (!format || *format == PictureFormat::kPng)
-    return PictureOutcome::BadRequest("the mask is written as a .pdf or .svg file, not " + path);
-  std::string error;
-  const std::optional<MaskGeometry> mask = CouderMaskGeometry(request.diameter_mm, request.radii_mm, error);
-  if (!mask) return PictureOutcome::BadRequest(error);
-  const std::optional<MaskLayout> layout =
-      CouderMaskLayout(mask->diameter_mm, request.paper, *format == PictureFormat::kPdf, error);
-  if (!layout) return PictureOutcome::BadRequest(error);
-  if (PictureOutcome fonts = cairo_page::LoadFonts(); !fonts.Ok()) return fonts;
+    return BadRequest("the mask is written as a .pdf or .svg file, not " + path);
+  const Result<MaskGeometry> mask = CouderMaskGeometry(request.diameter_mm, request.radii_mm);
+  if (!mask.ok()) return BadRequest(mask.message());
+  const Result<MaskLayout> layout = CouderMaskLayout(mask->diameter_mm, request.paper, *format == PictureFormat::kPdf);
+  if (!layout.ok()) return BadRequest(layout.message());
+  if (Status fonts = cairo_page::LoadFonts(); !fonts.ok()) return fonts;
 
   cairo_page::FileSink sink(path);
-  if (PictureOutcome opened = sink.Open(); !opened.Ok()) return opened;
+  if (Status opened = sink.Open(); !opened.ok()) return opened;
   const MaskSheet& first = layout->sheets.front();
   cairo_surface_t* surface = cairo_page::CreateVectorSurface(
       *format, sink, first.width_mm * cairo_page::kPtPerMm, first.height_mm * cairo_page::kPtPerMm,

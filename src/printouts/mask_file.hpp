@@ -21,6 +21,6 @@ struct MaskRequest {
 // or a drawing program). A bad request: another extension, radii no mask
 // can be drawn with (CouderMaskGeometry), A3 asked for a mirror that does not
 // fit it. Nothing is left at `path` unless the whole file was written.
-PictureOutcome WriteCouderMask(const MaskRequest& request, const std::string& path);
+Status WriteCouderMask(const MaskRequest& request, const std::string& path);
 
 }  // namespace foucault

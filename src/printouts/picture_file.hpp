@@ -6,6 +6,8 @@
 #include <string_view>
 #include <utility>
 
+#include "base/result.hpp"
+
 namespace foucault {
 
 enum class PictureFormat { kPdf, kSvg, kPng };
@@ -14,20 +16,11 @@ enum class PictureFormat { kPdf, kSvg, kPng };
 // in any case); nullopt for anything else.
 std::optional<PictureFormat> PictureFormatOf(std::string_view path);
 
-// Why nothing was written. A bad request is the caller's usage error (a file
-// name of the wrong kind, a mirror too large for the paper asked for, too
-// many series); a failure is one of the machine (the folder cannot be
-// written, a font is missing).
-enum class PictureProblem { kNone, kBadRequest, kFailure };
-
-struct PictureOutcome {
-  PictureProblem problem = PictureProblem::kNone;
-  std::string message;  // one line, without a trailing newline
-
-  bool Ok() const { return problem == PictureProblem::kNone; }
-  static PictureOutcome BadRequest(std::string message) { return {PictureProblem::kBadRequest, std::move(message)}; }
-  static PictureOutcome Failure(std::string message) { return {PictureProblem::kFailure, std::move(message)}; }
-};
+// A writer says why nothing was written with a Status: a bad request
+// (BadRequest) is the caller's usage error (a file name of the wrong kind, a
+// mirror too large for the paper asked for, too many series); any other
+// error is one of the machine (the folder cannot be written, a font is
+// missing).
 
 // The creation date every PDF of the program carries, so that a picture
 // made twice is the same picture.

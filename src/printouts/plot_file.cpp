@@ -280,14 +280,14 @@ void DrawChart(cairo_t* cr, const ProfilePlot& plot, ChartSize size) {
 
 }  // namespace
 
-PictureOutcome WriteProfilePlot(const ProfilePlot& plot, const std::string& path) {
+Status WriteProfilePlot(const ProfilePlot& plot, const std::string& path) {
   const std::optional<PictureFormat> format = PictureFormatOf(path);
-  if (!format) return PictureOutcome::BadRequest("the plot is written as a .pdf, .svg or .png file, not " + path);
-  if (const std::string bad = BadValue(plot); !bad.empty()) return PictureOutcome::BadRequest(bad);
-  if (PictureOutcome fonts = cairo_page::LoadFonts(); !fonts.Ok()) return fonts;
+  if (!format) return BadRequest("the plot is written as a .pdf, .svg or .png file, not " + path);
+  if (const std::string bad = BadValue(plot); !bad.empty()) return BadRequest(bad);
+  if (Status fonts = cairo_page::LoadFonts(); !fonts.ok()) return fonts;
 
   cairo_page::FileSink sink(path);
-  if (PictureOutcome opened = sink.Open(); !opened.Ok()) return opened;
+  if (Status opened = sink.Open(); !opened.ok()) return opened;
   const ChartSize size = ProfileChartSize(*format);
   cairo_surface_t* surface = *format == PictureFormat::kPng
                                  ? cairo_image_surface_create(CAIRO_FORMAT_RGB24, RoundToInt(size.width, 1, 1 << 15),

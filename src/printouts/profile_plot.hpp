@@ -93,6 +93,6 @@ ChartAxes ProfileChartAxes(const ProfilePlot& plot, ChartSize size);
 // Writes the chart as PDF, SVG or PNG, by the file's extension. A bad
 // request: another extension, no series or more than 12, a series without
 // points, a value that is not a number.
-PictureOutcome WriteProfilePlot(const ProfilePlot& plot, const std::string& path);
+Status WriteProfilePlot(const ProfilePlot& plot, const std::string& path);
 
 }  // namespace foucault

@@ -5,6 +5,10 @@
 // the screens' own code.
 #include <vector>
 
+#include "base/result.hpp"
+#include "reduction/mirror_setup.hpp"
+#include "reduction/zone_table.hpp"
+
 namespace foucault {
 
 // What one test consists of, as the singles the screens store.
@@ -17,5 +21,17 @@ struct TestInput {
   std::vector<float> readings;  // DRO(1) of zones 1..N, mm
   float Y = 1;                  // scale increase of the graph
 };
+
+// Puts a test into the run state exactly as the entry screens leave it
+// there (parameters, radii, readings, scale, in that order), ready for
+// Reduce. Refused when the zone count lies outside 2..10 or the radii or
+// readings are not one per zone: the screens never produce such a test,
+// and a caller that reads one from a file checks it first. Every other
+// value is taken as it comes, as the screens would take it.
+Status EnterTest(const TestInput& test, MirrorSetup& setup, ZoneTable& zones);
+
+// The test the run state holds, as the screens stored it: zones 1..N of
+// the radius and reading columns alone.
+TestInput TestOfRun(const MirrorSetup& setup, const ZoneTable& zones);
 
 }  // namespace foucault

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
 #include <string>
 
 #include "numbers/real.hpp"
@@ -59,13 +58,13 @@ std::optional<double> Field(const std::optional<T>& group, Get get) {
 
 }  // namespace
 
-AverageFigures Average(std::span<const TestInput> records, int draws, std::uint64_t seed) {
-  if (records.size() < 2) throw std::invalid_argument("an average needs at least two records");
+Result<AverageFigures> Average(std::span<const TestInput> records, int draws, std::uint64_t seed) {
+  if (records.size() < 2) return Error("an average needs at least two records");
   if (const std::optional<RecordMismatch> m = FirstDifferingRecord(records))
-    throw std::invalid_argument("record " + std::to_string(m->index + 1) + " differs in its " + std::string(m->what));
+    return Error("record " + std::to_string(m->index + 1) + " differs in its " + std::string(m->what));
   const TestInput& first = records.front();
   for (const TestInput& r : records)
-    if (r.readings.size() != r.radii.size()) throw std::invalid_argument("a test needs one reading per zone");
+    if (r.readings.size() != r.radii.size()) return Error("a test needs one reading per zone");
 
   const auto zones = first.radii.size();
   const int n = static_cast<int>(records.size());
@@ -84,7 +83,9 @@ AverageFigures Average(std::span<const TestInput> records, int draws, std::uint6
     mean.readings[i] = Store(m);
     error[i] = sd / std::sqrt(static_cast<double>(n));
   }
-  result.test = FiguresOf(mean);
+  Result<TestFigures> mean_figures = FiguresOf(mean);
+  if (!mean_figures.ok()) return mean_figures.error();
+  result.test = std::move(*mean_figures);
 
   Sampler sampler(seed);
   Samples pv, rms, strehl, rta, correction;
@@ -96,7 +97,8 @@ AverageFigures Average(std::span<const TestInput> records, int draws, std::uint6
       // A zone read alike in every set keeps its mean exactly.
       draw.readings[i] = Store(result.zones[i].mean + (error[i] == 0 ? 0.0 : t * error[i]));
     }
-    const TestFigures f = FiguresOf(draw);
+    // Each draw is the mean test with other readings, which enter as its did.
+    const TestFigures f = FiguresOf(draw).value();
     pv.Add(f.surface_pv_waves);
     rms.Add(Field(f.after_focus, [](const AfterFocus& a) { return a.rms_waves; }));
     strehl.Add(Field(f.after_focus, [](const AfterFocus& a) { return a.strehl; }));

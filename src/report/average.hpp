@@ -64,10 +64,10 @@ struct AverageFigures {
 // With two or three sets the t's long tails keep the figures from looking
 // surer than they are. The draws follow from the seed alone.
 //
-// Throws std::invalid_argument for fewer than two records, for records that
-// FirstDifferingRecord does not accept, or for a malformed test.
-AverageFigures Average(std::span<const TestInput> records, int draws = kAverageDraws,
-                       std::uint64_t seed = kAverageSeed);
+// Refused for fewer than two records, for records that FirstDifferingRecord
+// does not accept, or for a malformed test.
+Result<AverageFigures> Average(std::span<const TestInput> records, int draws = kAverageDraws,
+                               std::uint64_t seed = kAverageSeed);
 
 // The p-th percentile (0 <= p <= 1) by linear interpolation between the
 // order statistics, at position (n - 1) p counted from 0 in the sorted

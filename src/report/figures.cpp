@@ -133,7 +133,11 @@ std::optional<ConicFit> ConicFigures(const ReducedTest& r) {
 
 }  // namespace
 
-TestFigures FiguresOf(const TestInput& test) { return FiguresOf(ReduceTest(test)); }
+Result<TestFigures> FiguresOf(const TestInput& test) {
+  Result<ReducedTest> reduced = ReduceTest(test);
+  if (!reduced.ok()) return reduced.error();
+  return FiguresOf(*reduced);
+}
 
 TestFigures FiguresOf(const ReducedTest& r) {
   TestFigures t;

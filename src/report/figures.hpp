@@ -80,7 +80,7 @@ struct TestFigures {
   std::optional<ConicFit> conic;
 };
 
-// Reduces the test (ReduceTest, which throws for a malformed one) and
+// Reduces the test (ReduceTest, which refuses a malformed one) and
 // computes every figure. The figures after focus, the criterion and the
 // conic need zones that grow outward (each outer radius at least the one
 // before, the first at least 0, the last above 0); radii that step back give
@@ -90,7 +90,7 @@ struct TestFigures {
 // the scale Y is 0 (the profile's figures), or when D or F is not above 0
 // (the criterion). The conic needs two zones of glass with different mean
 // radii.
-TestFigures FiguresOf(const TestInput& test);
+Result<TestFigures> FiguresOf(const TestInput& test);
 TestFigures FiguresOf(const ReducedTest& reduced);
 
 }  // namespace foucault

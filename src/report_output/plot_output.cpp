@@ -31,8 +31,8 @@ ProfileSeries SeriesOf(const std::string& label, const AfterFocus& a) {
 
 }  // namespace
 
-PlotOutcome PlotOf(const Report& report) {
-  PlotOutcome outcome;
+Result<ProfilePlot> PlotOf(const Report& report) {
+  ProfilePlot plot;
   struct Line {
     std::string label;
     const TestFigures* figures;
@@ -41,68 +41,61 @@ PlotOutcome PlotOf(const Report& report) {
   for (const ReportedTest& t : report.tests) lines.push_back({TestLabel(t.number, t.record.time), &t.figures});
   if (report.average)
     lines.push_back({"mean of tests " + RangesText(report.average->numbers), &report.average->figures.test});
-  if (lines.empty()) {
-    outcome.problem = report.log_name + " holds no tests to draw";
-    return outcome;
-  }
+  if (lines.empty()) return Error(report.log_name + " holds no tests to draw");
   const TestFigures& first = *lines.front().figures;
   for (const Line& line : lines) {
     if (const std::string what = OtherMirror(*line.figures, first); !what.empty()) {
-      outcome.problem = "--plot: " + line.label + " is of another mirror than " + lines.front().label + " (its " +
-                        what + " differs): choose the tests of one mirror with --test";
-      return outcome;
+      return Error("--plot: " + line.label + " is of another mirror than " + lines.front().label + " (its " + what +
+                   " differs): choose the tests of one mirror with --test");
     }
     if (!line.figures->after_focus) {
-      outcome.problem =
-          "--plot: " + line.label + " has no profile to draw (its zones' radii do not grow outwards from the centre)";
-      return outcome;
+      return Error("--plot: " + line.label +
+                   " has no profile to draw (its zones' radii do not grow outwards from the centre)");
     }
-    outcome.plot.series.push_back(SeriesOf(line.label, *line.figures->after_focus));
+    plot.series.push_back(SeriesOf(line.label, *line.figures->after_focus));
   }
   if (report.average)
     for (const EdgeSpread& e : report.average->figures.edges)
-      outcome.plot.series.back().error_bars.push_back({e.radius_mm, e.p05_nm, e.p95_nm});
-  outcome.plot.title = ProfilePlotTitle(first.setup.D, first.setup.F, first.setup.b);
-  return outcome;
+      plot.series.back().error_bars.push_back({e.radius_mm, e.p05_nm, e.p95_nm});
+  plot.title = ProfilePlotTitle(first.setup.D, first.setup.F, first.setup.b);
+  return plot;
 }
 
-std::string WriteScreens(const std::vector<int>& numbers, const std::vector<LogRecord>& records,
-                         const std::string& dir) {
+Status WriteScreens(const std::vector<int>& numbers, const std::vector<LogRecord>& records, const std::string& dir) {
   namespace fs = std::filesystem;
   // After the title key the program enters the test and stops at the menu;
   // 1 shows the results, 2 the graph, as a user would choose them.
-  std::vector<ScriptItem> script;
-  std::string error;
+  const Result<std::vector<ScriptItem>> script = ParseScript("x{wait}1{snap results}x{wait}2{snap graph}x");
+  if (!script.ok()) return script.error();
   std::error_code ec;
-  if (!ParseScript("x{wait}1{snap results}x{wait}2{snap graph}x", script, error)) return error;
   for (const int n : numbers) {
     std::map<std::string, Snapshot> snaps;
     ReplayOptions replay;
     replay.snap = [&](const Snapshot& snap) { snaps[snap.name] = snap; };
     ProgramOptions program;
-    program.opening = TestInputOf(records.at(static_cast<std::size_t>(n - 1)));
-    Replay(script, replay, [&](Screen& screen) { return RunProgramWith(screen, program); });
+    program.opening = records.at(static_cast<std::size_t>(n - 1)).test;
+    Replay(*script, replay, [&](Screen& screen) { return RunProgramWith(screen, program); });
     for (const char* name : {"results", "graph"}) {
       const auto snap = snaps.find(name);
       const std::string path = (fs::path(dir) / ("test-" + std::to_string(n) + "-" + name + ".png")).string();
       if (snap == snaps.end())
-        return "the " + std::string(name) + " screen of test " + std::to_string(n) + " was not reached";
+        return Error("the " + std::string(name) + " screen of test " + std::to_string(n) + " was not reached");
       // Written under another name and renamed when whole, so that a
       // picture already there is replaced only by a whole one.
       const std::string partial = path + ".partial";
-      if (!WriteRgbPng(snap->second, partial, error)) {
+      if (const Status written = WriteRgbPng(snap->second, partial); !written.ok()) {
         fs::remove(partial, ec);
-        return error;
+        return written.error();
       }
       fs::rename(partial, path, ec);
       if (ec) {
         const std::string why = ec.message();
         fs::remove(partial, ec);
-        return "cannot write " + path + ": " + why;
+        return Error("cannot write " + path + ": " + why);
       }
     }
   }
-  return "";
+  return {};
 }
 
 }  // namespace foucault

@@ -12,20 +12,15 @@ namespace foucault {
 // The chart of the report: one line per test, in the report's order, then
 // the average's mean test with error bars from the 5th to the 95th
 // percentile of its draws at each point. The surface error after focus in
-// nm, from the centre to the edge. An empty `problem` when it can be
-// drawn: every line needs its profile after focus, and all of them one
-// mirror (diameter, focal length and conic), named in the title.
-struct PlotOutcome {
-  ProfilePlot plot;
-  std::string problem;
-};
-PlotOutcome PlotOf(const Report& report);
+// nm, from the centre to the edge. Refused with a one-line problem unless
+// every line has its profile after focus and all of them are of one mirror
+// (diameter, focal length and conic), named in the title.
+Result<ProfilePlot> PlotOf(const Report& report);
 
 // For each of the given tests (1-based numbers into `records`), the
 // results screen and the error graph of that test as the window shows
 // them, written to DIR/test-N-results.png and DIR/test-N-graph.png in full
-// colour. Empty when every file was written, else the one line to report.
-std::string WriteScreens(const std::vector<int>& numbers, const std::vector<LogRecord>& records,
-                         const std::string& dir);
+// colour.
+Status WriteScreens(const std::vector<int>& numbers, const std::vector<LogRecord>& records, const std::string& dir);
 
 }  // namespace foucault

@@ -117,26 +117,28 @@ int RunReport(const CLI::App& app, const ReportArgs& a, bool report_asked, std::
     return UsageError(app, "--plot " + a.plot + ": the chart is written as a .svg, .pdf or .png file");
 
   const LogReading reading = ReadLogFile(a.log);
-  if (!reading.ok()) return Failure(reading.error);
-  const std::vector<LogRecord>& records = reading.records;
+  if (!reading.ok()) return Failure(reading.message());
+  const std::vector<LogRecord>& records = *reading;
   const int count = static_cast<int>(records.size());
 
-  Selection selected = TestsByNumber(a.tests, count);
-  if (!selected.ok()) return UsageError(app, selected.problem);
+  const Result<std::vector<int>> asked = TestsByNumber(a.tests, count);
+  if (!asked.ok()) return UsageError(app, asked.message());
+  std::vector<int> selected = *asked;
   const bool chosen = !a.tests.empty();
-  std::optional<Selection> averaged;
+  std::optional<std::vector<int>> averaged;
   if (!a.average.empty()) {
-    averaged = AveragedTests(a.average, count);
-    if (!averaged->ok()) return UsageError(app, averaged->problem);
+    const Result<std::vector<int>> listed = AveragedTests(a.average, count);
+    if (!listed.ok()) return UsageError(app, listed.message());
+    averaged = *listed;
   }
-  const std::vector<int> plotted = chosen ? selected.numbers : LastTests(kPlotDefaultTests, count);
+  const std::vector<int> plotted = chosen ? selected : LastTests(kPlotDefaultTests, count);
   if (!a.plot.empty()) {
     const std::size_t lines = plotted.size() + (averaged ? 1 : 0);
     if (lines > static_cast<std::size_t>(kPlotMaxSeries))
       return UsageError(app, "--plot draws at most " + std::to_string(kPlotMaxSeries) + " tests, not " +
                                  std::to_string(lines) + ": choose them with --test");
   }
-  if (!chosen) selected.numbers = LastTests(count, count);
+  if (!chosen) selected = LastTests(count, count);
 
   if (!a.screens.empty()) {
     std::error_code ec;
@@ -148,26 +150,28 @@ int RunReport(const CLI::App& app, const ReportArgs& a, bool report_asked, std::
   Reductions reductions(records);
   std::optional<ReportedAverage> average;
   if (averaged) {
-    AverageOutcome outcome = ReportAverage(averaged->numbers, records);
-    if (!outcome.average) return Failure(outcome.problem);
-    average = std::move(outcome.average);
+    Result<ReportedAverage> outcome = ReportAverage(*averaged, records);
+    if (!outcome.ok()) return Failure(outcome.message());
+    average = std::move(*outcome);
   }
 
   if (!a.plot.empty()) {
     Report charted{NameOf(a.log), reductions.Of(plotted), average};
-    const PlotOutcome plot = PlotOf(charted);
-    if (!plot.problem.empty()) return Failure(plot.problem);
-    const PictureOutcome written = WriteProfilePlot(plot.plot, a.plot);
-    if (written.problem == PictureProblem::kBadRequest) return UsageError(app, "--plot: " + written.message);
-    if (!written.Ok()) return Failure(written.message);
+    const Result<ProfilePlot> plot = PlotOf(charted);
+    if (!plot.ok()) return Failure(plot.message());
+    const Status written = WriteProfilePlot(*plot, a.plot);
+    if (!written.ok()) {
+      if (written.error().bad_request()) return UsageError(app, "--plot: " + written.message());
+      return Failure(written.message());
+    }
   }
   if (!a.screens.empty()) {
-    if (const std::string problem = WriteScreens(selected.numbers, records, a.screens); !problem.empty())
-      return Failure(problem);
+    if (const Status written = WriteScreens(selected, records, a.screens); !written.ok())
+      return Failure(written.message());
   }
   if (!report_asked) return 0;
 
-  const Report report{NameOf(a.log), reductions.Of(selected.numbers), average};
+  const Report report{NameOf(a.log), reductions.Of(selected), average};
   if (a.format == "json") return Written(out, a.history ? JsonHistory(report) : JsonReport(report));
   if (a.format == "csv") return Written(out, a.zones ? CsvZones(report) : CsvHistory(report));
   return Written(out, a.history ? TextHistory(report) : TextReport(report));
@@ -185,15 +189,15 @@ int RunMask(const CLI::App& app, const MaskArgs& a, std::FILE* out) {
     if (a.zones || !a.radii.empty())
       return UsageError(app, "--zones and --radii go with --diameter: a LOG's test has its own zones");
     const LogReading reading = ReadLogFile(a.log);
-    if (!reading.ok()) return Failure(reading.error);
-    const int count = static_cast<int>(reading.records.size());
+    if (!reading.ok()) return Failure(reading.message());
+    const int count = static_cast<int>(reading->size());
     if (count == 0) return Failure(a.log + " holds no tests to take the zones from");
-    const Selection s = TestsByNumber({a.test.value_or(-1)}, count);
-    if (!s.ok()) return UsageError(app, s.problem);
-    const int n = s.numbers.front();
-    const LogRecord& record = reading.records[static_cast<std::size_t>(n - 1)];
-    request.diameter_mm = record.diameter;
-    request.radii_mm = record.radii;
+    const Result<std::vector<int>> s = TestsByNumber({a.test.value_or(-1)}, count);
+    if (!s.ok()) return UsageError(app, s.message());
+    const int n = s->front();
+    const LogRecord& record = (*reading)[static_cast<std::size_t>(n - 1)];
+    request.diameter_mm = record.test.D;
+    request.radii_mm = record.test.radii;
     request.note = "Zones of " + TestLabel(n, record.time) + " in " + NameOf(a.log) + ".";
   } else {
     if (a.test) return UsageError(app, "--test picks a test of a LOG");
@@ -216,9 +220,8 @@ int RunMask(const CLI::App& app, const MaskArgs& a, std::FILE* out) {
     // them, also where the radii are given.
     std::optional<int> zones = a.zones;
     if (!radii.empty()) zones = static_cast<int>(radii.size());
-    std::string problem;
-    const std::optional<std::vector<float>> suggested = SuggestedMaskRadii(*d, *f, zones, problem);
-    if (!suggested) return UsageError(app, problem);
+    const Result<std::vector<float>> suggested = SuggestedMaskRadii(*d, *f, zones);
+    if (!suggested.ok()) return UsageError(app, suggested.message());
     request.diameter_mm = *d;
     if (radii.empty()) {
       request.radii_mm = *suggested;
@@ -229,9 +232,11 @@ int RunMask(const CLI::App& app, const MaskArgs& a, std::FILE* out) {
     }
   }
 
-  const PictureOutcome written = WriteCouderMask(request, a.output);
-  if (written.problem == PictureProblem::kBadRequest) return UsageError(app, written.message);
-  if (!written.Ok()) return Failure(written.message);
+  const Status written = WriteCouderMask(request, a.output);
+  if (!written.ok()) {
+    if (written.error().bad_request()) return UsageError(app, written.message());
+    return Failure(written.message());
+  }
   std::string radii;
   for (const float r : request.radii_mm) radii += (radii.empty() ? "" : ", ") + MaskRadiusText(r);
   return Written(out,

@@ -1,29 +1,28 @@
 #include "report_output/report_model.hpp"
 
-#include <stdexcept>
-
 namespace foucault {
 
+// The log's reader has checked every record as the screens would take it,
+// so its test always reduces.
 ReportedTest ReportTest(int number, const LogRecord& record) {
-  return ReportedTest{number, record, FiguresOf(TestInputOf(record))};
+  return ReportedTest{number, record, FiguresOf(record.test).value()};
 }
 
-AverageOutcome ReportAverage(const std::vector<int>& numbers, const std::vector<LogRecord>& records) {
-  AverageOutcome outcome;
+Result<ReportedAverage> ReportAverage(const std::vector<int>& numbers, const std::vector<LogRecord>& records) {
   std::vector<TestInput> inputs;
-  for (const int n : numbers) inputs.push_back(TestInputOf(records.at(static_cast<std::size_t>(n - 1))));
+  for (const int n : numbers) inputs.push_back(records.at(static_cast<std::size_t>(n - 1)).test);
   if (const std::optional<RecordMismatch> m = FirstDifferingRecord(inputs)) {
-    outcome.problem = "--average: test " + std::to_string(numbers[m->index]) + " differs from test " +
-                      std::to_string(numbers.front()) + " in its " + std::string(m->what) +
-                      ": only the tests of one mirror with one screen are averaged";
-    return outcome;
+    return Error("--average: test " + std::to_string(numbers[m->index]) + " differs from test " +
+                 std::to_string(numbers.front()) + " in its " + std::string(m->what) +
+                 ": only the tests of one mirror with one screen are averaged");
   }
+  Result<AverageFigures> figures = Average(inputs);
+  if (!figures.ok()) return figures.error();
   ReportedAverage average;
   average.numbers = numbers;
   average.last = records.at(static_cast<std::size_t>(numbers.back() - 1));
-  average.figures = Average(inputs);
-  outcome.average = std::move(average);
-  return outcome;
+  average.figures = std::move(*figures);
+  return average;
 }
 
 std::string TestLabel(int number, const std::string& time) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/result.hpp"
 #include "log/record.hpp"
 #include "report/average.hpp"
 #include "report/figures.hpp"
@@ -36,11 +37,7 @@ ReportedTest ReportTest(int number, const LogRecord& record);
 // The average of the given tests (1-based numbers into `records`), or a
 // one-line problem naming the first test that is of another mirror or
 // screen than the first one.
-struct AverageOutcome {
-  std::optional<ReportedAverage> average;
-  std::string problem;
-};
-AverageOutcome ReportAverage(const std::vector<int>& numbers, const std::vector<LogRecord>& records);
+Result<ReportedAverage> ReportAverage(const std::vector<int>& numbers, const std::vector<LogRecord>& records);
 
 // "test 3, 2026-12-31 10:15": a test as the plot's legend names it.
 std::string TestLabel(int number, const std::string& time);

@@ -25,23 +25,18 @@ bool ParseNumber(std::string_view text, int& value) {
 
 }  // namespace
 
-Selection TestsByNumber(const std::vector<int>& asked, int tests_in_log) {
-  Selection s;
+Result<std::vector<int>> TestsByNumber(const std::vector<int>& asked, int tests_in_log) {
+  std::vector<int> numbers;
   for (const int n : asked) {
-    if (n == 0) {
-      s.problem = "--test 0: tests are counted from 1 (and from -1 back from the last)";
-      return s;
-    }
+    if (n == 0) return Error("--test 0: tests are counted from 1 (and from -1 back from the last)");
     const long long number = n > 0 ? n : static_cast<long long>(tests_in_log) + 1 + n;
-    if (number < 1 || number > tests_in_log) {
-      s.problem = "--test " + std::to_string(n) + ": " + LogHolds(tests_in_log);
-      return s;
-    }
-    s.numbers.push_back(static_cast<int>(number));
+    if (number < 1 || number > tests_in_log)
+      return Error("--test " + std::to_string(n) + ": " + LogHolds(tests_in_log));
+    numbers.push_back(static_cast<int>(number));
   }
-  std::sort(s.numbers.begin(), s.numbers.end());
-  s.numbers.erase(std::unique(s.numbers.begin(), s.numbers.end()), s.numbers.end());
-  return s;
+  std::sort(numbers.begin(), numbers.end());
+  numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+  return numbers;
 }
 
 std::vector<int> LastTests(int count, int tests_in_log) {
@@ -50,8 +45,8 @@ std::vector<int> LastTests(int count, int tests_in_log) {
   return numbers;
 }
 
-Selection AveragedTests(const std::vector<std::string>& items, int tests_in_log) {
-  Selection s;
+Result<std::vector<int>> AveragedTests(const std::vector<std::string>& items, int tests_in_log) {
+  std::vector<int> numbers;
   std::string list;
   for (const std::string& item : items) list += (list.empty() ? "" : ",") + item;
   const std::string option = "--average " + list + ": ";
@@ -62,33 +57,20 @@ Selection AveragedTests(const std::vector<std::string>& items, int tests_in_log)
     const bool good = dash == std::string::npos ? ParseNumber(item, first) && ((last = first), true)
                                                 : ParseNumber(std::string_view(item).substr(0, dash), first) &&
                                                       ParseNumber(std::string_view(item).substr(dash + 1), last);
-    if (!good) {
-      s.problem = option + "\"" + item + "\" is not a test's number or a range of them (such as 4-6 or 3-5,7)";
-      return s;
-    }
-    if (first > last) {
-      s.problem = option + "the range " + item + " runs backwards";
-      return s;
-    }
-    if (first < 1 || last > tests_in_log) {
-      s.problem = option + (first < 1 ? "tests are counted from 1" : LogHolds(tests_in_log));
-      return s;
-    }
+    if (!good)
+      return Error(option + "\"" + item + "\" is not a test's number or a range of them (such as 4-6 or 3-5,7)");
+    if (first > last) return Error(option + "the range " + item + " runs backwards");
+    if (first < 1 || last > tests_in_log)
+      return Error(option + (first < 1 ? "tests are counted from 1" : LogHolds(tests_in_log)));
     for (int n = first; n <= last; ++n) {
-      if (listed[static_cast<std::size_t>(n)]) {
-        s.problem = option + "test " + std::to_string(n) + " is listed twice";
-        return s;
-      }
+      if (listed[static_cast<std::size_t>(n)]) return Error(option + "test " + std::to_string(n) + " is listed twice");
       listed[static_cast<std::size_t>(n)] = true;
-      s.numbers.push_back(n);
+      numbers.push_back(n);
     }
   }
-  if (s.numbers.size() < 2) {
-    s.problem = option + "an average takes at least two tests";
-    return s;
-  }
-  std::sort(s.numbers.begin(), s.numbers.end());
-  return s;
+  if (numbers.size() < 2) return Error(option + "an average takes at least two tests");
+  std::sort(numbers.begin(), numbers.end());
+  return numbers;
 }
 
 std::string RangesText(const std::vector<int>& numbers) {

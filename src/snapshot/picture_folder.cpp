@@ -80,11 +80,10 @@ std::string PictureFileName(std::tm t, int nth) {
   return file + ".png";
 }
 
-PictureSaved SavePicture(const fs::path& folder, std::time_t moment,
-                         const std::function<bool(const std::string& path, std::string& error)>& write) {
+Result<fs::path> SavePicture(const fs::path& folder, std::time_t moment,
+                             const std::function<Status(const std::string& path)>& write) {
   std::tm local{};
   localtime_r(&moment, &local);
-  PictureSaved saved;
   for (int nth = 1; nth <= 100; ++nth) {
     const fs::path path = folder / PictureFileName(local, nth);
     // The name is taken by creating the file, so a picture already there
@@ -92,22 +91,17 @@ PictureSaved SavePicture(const fs::path& folder, std::time_t moment,
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {
       if (errno == EEXIST) continue;
-      saved.error = "cannot write " + path.string() + ": " + std::strerror(errno);
-      return saved;
+      return Error("cannot write " + path.string() + ": " + std::strerror(errno));
     }
     ::close(fd);
-    std::string error;
-    if (!write(path.string(), error)) {
+    if (const Status written = write(path.string()); !written.ok()) {
       std::error_code ec;
       fs::remove(path, ec);
-      saved.error = error;
-      return saved;
+      return written.error();
     }
-    saved.path = path;
-    return saved;
+    return path;
   }
-  saved.error = "cannot write a picture in " + folder.string() + ": 100 pictures of this second are there";
-  return saved;
+  return Error("cannot write a picture in " + folder.string() + ": 100 pictures of this second are there");
 }
 
 }  // namespace foucault

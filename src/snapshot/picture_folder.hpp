@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/result.hpp"
+
 namespace foucault {
 
 // XDG_PICTURES_DIR of a user-dirs.dirs text: a line XDG_PICTURES_DIR="..."
@@ -29,11 +31,7 @@ std::string PictureFileName(std::tm local_time, int nth);
 // Writes `write(path)` to the first free name of `moment` in `folder`,
 // reserving the name first so that no picture ever replaces another; the
 // path written, or the error of the last try.
-struct PictureSaved {
-  std::filesystem::path path;
-  std::string error;
-};
-PictureSaved SavePicture(const std::filesystem::path& folder, std::time_t moment,
-                         const std::function<bool(const std::string& path, std::string& error)>& write);
+Result<std::filesystem::path> SavePicture(const std::filesystem::path& folder, std::time_t moment,
+                                          const std::function<Status(const std::string& path)>& write);
 
 }  // namespace foucault

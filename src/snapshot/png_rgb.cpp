@@ -15,37 +15,16 @@ std::vector<std::uint8_t> SnapshotRgb(const Snapshot& snapshot) {
   return rgb;
 }
 
-bool WriteRgbPng(const Snapshot& snapshot, const std::string& path, std::string& error) {
+Status WriteRgbPng(const Snapshot& snapshot, const std::string& path) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   image.width = static_cast<png_uint_32>(snapshot.width);
   image.height = static_cast<png_uint_32>(snapshot.height);
   image.format = PNG_FORMAT_RGB;
   const std::vector<std::uint8_t> rgb = SnapshotRgb(snapshot);
-  if (!png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr)) {
-    error = "cannot write " + path + ": " + image.message;
-    return false;
-  }
-  return true;
-}
-
-bool ReadRgbPng(const std::string& path, int& width, int& height, std::vector<std::uint8_t>& rgb, std::string& error) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) {
-    error = "cannot read " + path + ": " + image.message;
-    return false;
-  }
-  image.format = PNG_FORMAT_RGB;
-  rgb.assign(PNG_IMAGE_SIZE(image), 0);
-  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) {
-    error = "cannot decode " + path + ": " + image.message;
-    png_image_free(&image);
-    return false;
-  }
-  width = static_cast<int>(image.width);
-  height = static_cast<int>(image.height);
-  return true;
+  if (!png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr))
+    return Error("cannot write " + path + ": " + image.message);
+  return {};
 }
 
 }  // namespace foucault

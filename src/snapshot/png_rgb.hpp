@@ -12,9 +12,6 @@ namespace foucault {
 std::vector<std::uint8_t> SnapshotRgb(const Snapshot& snapshot);
 
 // Writes an 8-bit RGB PNG of the snapshot's colours.
-bool WriteRgbPng(const Snapshot& snapshot, const std::string& path, std::string& error);
-
-// Reads any PNG as 8-bit RGB.
-bool ReadRgbPng(const std::string& path, int& width, int& height, std::vector<std::uint8_t>& rgb, std::string& error);
+Status WriteRgbPng(const Snapshot& snapshot, const std::string& path);
 
 }  // namespace foucault

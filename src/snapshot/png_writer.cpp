@@ -57,12 +57,11 @@ bool Encode(std::FILE* file, int width, int height, const png_color* plte, std::
 
 }  // namespace
 
-bool WritePng(const Snapshot& snapshot, const std::string& path, std::string& error) {
+Status WritePng(const Snapshot& snapshot, const std::string& path) {
   const int width = snapshot.width, height = snapshot.height;
   if (width <= 0 || height <= 0 ||
       snapshot.pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
-    error = "cannot write " + path + ": the snapshot has no picture";
-    return false;
+    return Error("cannot write " + path + ": the snapshot has no picture");
   }
   png_color plte[16];
   for (int i = 0; i < 16; ++i) {
@@ -83,19 +82,14 @@ bool WritePng(const Snapshot& snapshot, const std::string& path, std::string& er
   for (int y = 0; y < height; ++y) rows[static_cast<std::size_t>(y)] = &packed[static_cast<std::size_t>(y) * stride];
 
   std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) {
-    error = "cannot write " + path + ": " + std::strerror(errno);
-    return false;
-  }
+  if (!file) return Error("cannot write " + path + ": " + std::strerror(errno));
   PngError err;
   const bool encoded = Encode(file, width, height, plte, rows, err);
   const bool flushed = std::fflush(file) == 0 && !std::ferror(file);
   const bool closed = std::fclose(file) == 0;
-  if (!encoded || !flushed || !closed) {
-    error = "cannot write " + path + ": " + (encoded ? std::string("write error") : std::string(err.message));
-    return false;
-  }
-  return true;
+  if (!encoded || !flushed || !closed)
+    return Error("cannot write " + path + ": " + (encoded ? std::string("write error") : std::string(err.message)));
+  return {};
 }
 
 }  // namespace foucault

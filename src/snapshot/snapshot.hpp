@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/result.hpp"
 #include "pc/screen_state.hpp"
 
 namespace foucault {
@@ -35,6 +36,6 @@ Rgb ColourBytes(PackedColour colour);
 
 // Writes a 4-bit palette PNG: each pixel's value its attribute, PLTE the 16
 // entries in force with levels scaled to round(level * 255 / 63).
-bool WritePng(const Snapshot& snapshot, const std::string& path, std::string& error);
+Status WritePng(const Snapshot& snapshot, const std::string& path);
 
 }  // namespace foucault

@@ -14,6 +14,7 @@
 
 #include "backends/headless/replay.hpp"
 #include "files.hpp"
+#include "png_read.hpp"
 #include "program/flow.hpp"
 #include "snapshot/png_rgb.hpp"
 
@@ -47,11 +48,12 @@ class GuideScreenshots : public ::testing::Test {
     for (const auto& path : paths) {
       SessionRun run;
       run.path = path;
-      std::vector<ScriptItem> script;
-      if (ParseScript(ReadFile(path), script, run.parse_error)) {
+      const Result<std::vector<ScriptItem>> script = ParseScript(ReadFile(path));
+      if (!script.ok()) run.parse_error = script.message();
+      if (script.ok()) {
         ReplayOptions options;
         options.snap = [&](const Snapshot& snap) { run.snaps.push_back(snap); };
-        run.exit_code = Replay(script, options, RunProgram);
+        run.exit_code = Replay(*script, options, RunProgram);
       }
       runs_->push_back(std::move(run));
     }
@@ -82,13 +84,11 @@ TEST_F(GuideScreenshots, AreCurrent) {
   for (const SessionRun& run : *runs_) {
     for (const Snapshot& snap : run.snaps) {
       const fs::path png = kPictures / (snap.name + ".png");
-      int width = 0, height = 0;
-      std::vector<std::uint8_t> rgb;
-      std::string err;
-      ASSERT_TRUE(ReadRgbPng(png.string(), width, height, rgb, err)) << err;
-      EXPECT_EQ(width, snap.width) << png;
-      EXPECT_EQ(height, snap.height) << png;
-      EXPECT_TRUE(rgb == SnapshotRgb(snap)) << png << " is out of date: run scripts/screenshots.sh";
+      const testing::RgbPicture picture = testing::ReadRgbPng(png.string());
+      ASSERT_EQ(picture.error, "");
+      EXPECT_EQ(picture.width, snap.width) << png;
+      EXPECT_EQ(picture.height, snap.height) << png;
+      EXPECT_TRUE(picture.rgb == SnapshotRgb(snap)) << png << " is out of date: run scripts/screenshots.sh";
       ++compared;
     }
   }

@@ -25,10 +25,9 @@ struct Harness {
     backend.SetStepLimit(step_limit);
   }
   static std::vector<ScriptItem> Items(const std::string& script) {
-    std::vector<ScriptItem> items;
-    std::string error;
-    EXPECT_TRUE(ParseScript(script, items, error)) << error;
-    return items;
+    Result<std::vector<ScriptItem>> items = ParseScript(script);
+    EXPECT_TRUE(items.ok()) << items.message();
+    return items.ok() ? *items : std::vector<ScriptItem>{};
   }
   std::vector<std::string> log;
   std::vector<Snapshot> snaps;
@@ -277,8 +276,8 @@ TEST(SnapshotPng, RoundTripKeepsAttributesAndPalette) {
   const Snapshot s = TakeSnapshot(screen, "p");
   const TempFolder folder;
   const std::string path = folder.Path("p.png");
-  std::string error;
-  ASSERT_TRUE(WritePng(s, path, error)) << error;
+  const Status written = WritePng(s, path);
+  ASSERT_TRUE(written.ok()) << written.message();
 
   DecodedPng png;
   ASSERT_TRUE(ReadPng(path, png));
@@ -304,8 +303,8 @@ TEST(SnapshotPng, TextModePictureIs640By400) {
   screen.pixels[400 * kScreenWidth + 1] = 15;  // below the text screen: not shown
   const TempFolder folder;
   const std::string path = folder.Path("t.png");
-  std::string error;
-  ASSERT_TRUE(WritePng(TakeSnapshot(screen, "t"), path, error)) << error;
+  const Status written = WritePng(TakeSnapshot(screen, "t"), path);
+  ASSERT_TRUE(written.ok()) << written.message();
   DecodedPng png;
   ASSERT_TRUE(ReadPng(path, png));
   EXPECT_EQ(png.height, 400);
@@ -315,9 +314,9 @@ TEST(SnapshotPng, TextModePictureIs640By400) {
 
 TEST(SnapshotPng, UnwritablePathIsAnErrorWithAReason) {
   ScreenState screen;
-  std::string error;
-  EXPECT_FALSE(WritePng(TakeSnapshot(screen, "x"), "/nonexistent-folder/x.png", error));
-  EXPECT_NE(error.find("/nonexistent-folder/x.png"), std::string::npos) << error;
+  const Status written = WritePng(TakeSnapshot(screen, "x"), "/nonexistent-folder/x.png");
+  ASSERT_FALSE(written.ok());
+  EXPECT_NE(written.message().find("/nonexistent-folder/x.png"), std::string::npos) << written.message();
 }
 
 }  // namespace

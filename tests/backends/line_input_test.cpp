@@ -38,10 +38,9 @@ struct Recorded {
 // Queues the keys of a replay script, as foucault-replay types them (\b and
 // \x1b written in a string are Backspace and Esc).
 void Queue(FakeBackend& backend, const std::string& script) {
-  std::vector<ScriptItem> items;
-  std::string error;
-  ASSERT_TRUE(ParseScript(script, items, error)) << error;
-  for (const ScriptItem& item : items) backend.keys.push_back(item.key);
+  const Result<std::vector<ScriptItem>> items = ParseScript(script);
+  ASSERT_TRUE(items.ok()) << items.message();
+  for (const ScriptItem& item : *items) backend.keys.push_back(item.key);
 }
 
 struct EditCase {

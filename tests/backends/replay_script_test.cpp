@@ -9,10 +9,9 @@ namespace foucault {
 namespace {
 
 std::vector<ScriptItem> Parse(const std::string& text) {
-  std::vector<ScriptItem> items;
-  std::string error;
-  EXPECT_TRUE(ParseScript(text, items, error)) << error;
-  return items;
+  Result<std::vector<ScriptItem>> items = ParseScript(text);
+  EXPECT_TRUE(items.ok()) << items.message();
+  return items.ok() ? *items : std::vector<ScriptItem>{};
 }
 
 struct KeyCase {
@@ -92,9 +91,9 @@ struct ErrorCase {
 class ScriptError : public ::testing::TestWithParam<ErrorCase> {};
 
 TEST_P(ScriptError, IsRefusedWithAOneLineReason) {
-  std::vector<ScriptItem> items;
-  std::string error;
-  EXPECT_FALSE(ParseScript(GetParam().script, items, error));
+  const Result<std::vector<ScriptItem>> refused = ParseScript(GetParam().script);
+  ASSERT_FALSE(refused.ok());
+  const std::string& error = refused.message();
   EXPECT_NE(error.find(GetParam().in_reason), std::string::npos) << error;
   EXPECT_EQ(error.find('\n'), std::string::npos) << error;
   EXPECT_EQ(error.find('\r'), std::string::npos) << error;
@@ -124,9 +123,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReplayScript, ReasonNamesTheLineAndColumn) {
-  std::vector<ScriptItem> items;
-  std::string error;
-  ASSERT_FALSE(ParseScript("12{Enter}\n\xC3\x85{Bad}", items, error));
+  const Result<std::vector<ScriptItem>> refused = ParseScript("12{Enter}\n\xC3\x85{Bad}");
+  ASSERT_FALSE(refused.ok());
+  const std::string& error = refused.message();
   EXPECT_EQ(error.rfind("line 2, column 2: ", 0), 0u) << error;
 }
 

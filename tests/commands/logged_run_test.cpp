@@ -12,10 +12,13 @@
 #include "command.hpp"
 #include "flow_helpers.hpp"
 #include "log/reader.hpp"
+#include "result_text.hpp"
 #include "temp_folder.hpp"
 
 namespace foucault {
 namespace {
+
+using testing::MessageOf;
 
 namespace fs = std::filesystem;
 using testing::kToMenu;
@@ -77,22 +80,22 @@ TEST_F(LoggedReplay, KeepsOneRecordForEveryPassThroughTheReadings) {
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.err, "");
   const LogReading read = Read(log);
-  ASSERT_TRUE(read.ok()) << read.error;
-  ASSERT_EQ(read.records.size(), 3u);
-  const LogRecord& first = read.records[0];
-  EXPECT_EQ(first.diameter, 200);
-  EXPECT_EQ(first.focal_length, 1200);
-  EXPECT_EQ(first.conic, -1);
-  EXPECT_EQ(first.zones, 4);
-  EXPECT_EQ(first.radii, (std::vector<float>{40, 65, 85, 100}));
-  EXPECT_EQ(first.readings, (std::vector<float>{0, 0.9f, 1.95f, 3.1f}));
-  EXPECT_EQ(first.scale, 1);
+  ASSERT_TRUE(read.ok()) << MessageOf(read);
+  ASSERT_EQ((*read).size(), 3u);
+  const LogRecord& first = (*read)[0];
+  EXPECT_EQ(first.test.D, 200);
+  EXPECT_EQ(first.test.F, 1200);
+  EXPECT_EQ(first.test.b, -1);
+  EXPECT_EQ(first.test.zones, 4);
+  EXPECT_EQ(first.test.radii, (std::vector<float>{40, 65, 85, 100}));
+  EXPECT_EQ(first.test.readings, (std::vector<float>{0, 0.9f, 1.95f, 3.1f}));
+  EXPECT_EQ(first.test.Y, 1);
   EXPECT_TRUE(std::regex_match(first.time, std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ)"))) << first.time;
-  EXPECT_EQ(read.records[1].readings, (std::vector<float>{0.05f, 1, 2, 3}));
-  EXPECT_EQ(read.records[1].scale, 3);  // the scale in force at its reduction
-  EXPECT_EQ(read.records[2].diameter, 150);
-  EXPECT_EQ(read.records[2].zones, 2);
-  EXPECT_EQ(read.records[2].readings, (std::vector<float>{7, 8}));
+  EXPECT_EQ((*read)[1].test.readings, (std::vector<float>{0.05f, 1, 2, 3}));
+  EXPECT_EQ((*read)[1].test.Y, 3);  // the scale in force at its reduction
+  EXPECT_EQ((*read)[2].test.D, 150);
+  EXPECT_EQ((*read)[2].test.zones, 2);
+  EXPECT_EQ((*read)[2].test.readings, (std::vector<float>{7, 8}));
 }
 
 // Opened again, the log lands at the menu with its last test: the same
@@ -127,10 +130,10 @@ TEST_F(LoggedReplay, AppendsAfterWhatAUserWrote) {
   const std::string now = ReadFile(log);
   ASSERT_EQ(now.substr(0, by_hand.size()), by_hand);
   const LogReading read = Read(log);
-  ASSERT_TRUE(read.ok()) << read.error;
-  ASSERT_EQ(read.records.size(), 2u);
-  EXPECT_EQ(read.records[0].note, "polished 20 min W strokes");
-  EXPECT_EQ(read.records[1].readings, (std::vector<float>{0.1f, 1, 2, 3}));
+  ASSERT_TRUE(read.ok()) << MessageOf(read);
+  ASSERT_EQ((*read).size(), 2u);
+  EXPECT_EQ((*read)[0].note, "polished 20 min W strokes");
+  EXPECT_EQ((*read)[1].test.readings, (std::vector<float>{0.1f, 1, 2, 3}));
 }
 
 struct BadLogCase {

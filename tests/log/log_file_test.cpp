@@ -17,10 +17,13 @@
 #include "log/log_file.hpp"
 #include "log/reader.hpp"
 #include "log_text.hpp"
+#include "result_text.hpp"
 #include "temp_folder.hpp"
 
 namespace foucault {
 namespace {
+
+using testing::MessageOf;
 
 namespace fs = std::filesystem;
 using testing::ReadFile;
@@ -29,7 +32,7 @@ using testing::WriteFile;
 // The example record with another last reading.
 LogRecord Record(float reading) {
   LogRecord r = testing::ExampleRecord();
-  r.readings.back() = reading;
+  r.test.readings.back() = reading;
   return r;
 }
 
@@ -41,13 +44,13 @@ class LogFileTest : public ::testing::Test {
 };
 
 TEST_F(LogFileTest, AMissingFileIsCreatedEmpty) {
-  LogOpening opening = OpenLog(Path());
-  ASSERT_TRUE(opening.ok()) << opening.error;
-  EXPECT_TRUE(opening.records.empty());
+  Result<OpenedLog> opening = OpenLog(Path());
+  ASSERT_TRUE(opening.ok()) << MessageOf(opening);
+  EXPECT_TRUE(opening->records.empty());
   ASSERT_TRUE(fs::exists(Path()));
   EXPECT_EQ(fs::file_size(Path()), 0u);
 
-  EXPECT_EQ(opening.file->Append(Record(3.1f)), "");
+  EXPECT_EQ(MessageOf(opening->file.Append(Record(3.1f))), "");
   EXPECT_EQ(ReadFile(Path()), RecordText(Record(3.1f)));
 }
 
@@ -73,9 +76,9 @@ TEST_F(LogFileTest, AFileThatCannotBeWrittenIsRefusedAtOnce) {
          Path("read-only.foucault") + ": cannot be opened or created for writing: " + std::strerror(EACCES)});
   }
   for (const Case& c : cases) {
-    const LogOpening opening = OpenLog(c.path);
-    EXPECT_EQ(opening.error, c.error);
-    EXPECT_FALSE(opening.file.has_value());
+    const Result<OpenedLog> opening = OpenLog(c.path);
+    EXPECT_EQ(MessageOf(opening), c.error);
+    EXPECT_FALSE(opening.ok());
   }
 }
 
@@ -83,9 +86,9 @@ TEST_F(LogFileTest, ABadFileIsRefusedAndLeftAsItWas) {
   const std::string text = testing::TestText({{"diameter", "20.0"}});
   WriteFile(Path(), text);
   const auto written = fs::last_write_time(Path());
-  const LogOpening opening = OpenLog(Path());
-  EXPECT_EQ(opening.error, Path() + ":3: diameter 20 is outside 50 to 1000 mm");
-  EXPECT_FALSE(opening.file.has_value());
+  const Result<OpenedLog> opening = OpenLog(Path());
+  EXPECT_EQ(MessageOf(opening), Path() + ":3: diameter 20 is outside 50 to 1000 mm");
+  EXPECT_FALSE(opening.ok());
   EXPECT_EQ(ReadFile(Path()), text);
   EXPECT_EQ(fs::last_write_time(Path()), written);
 }
@@ -101,37 +104,37 @@ TEST_F(LogFileTest, AppendingKeepsEveryByteAlreadyThere) {
   };
   for (const std::string& start : starts) {
     WriteFile(Path(), start);
-    LogOpening opening = OpenLog(Path());
-    ASSERT_TRUE(opening.ok()) << opening.error;
-    ASSERT_EQ(opening.file->Append(Record(3.25f)), "");
-    ASSERT_EQ(opening.file->Append(Record(3.5f)), "");
+    Result<OpenedLog> opening = OpenLog(Path());
+    ASSERT_TRUE(opening.ok()) << MessageOf(opening);
+    ASSERT_EQ(MessageOf(opening->file.Append(Record(3.25f))), "");
+    ASSERT_EQ(MessageOf(opening->file.Append(Record(3.5f))), "");
     const std::string after = ReadFile(Path());
     const std::string end_of_line = start.back() == '\n' ? "" : "\n";
     EXPECT_EQ(after, start + end_of_line + "\n" + RecordText(Record(3.25f)) + "\n" + RecordText(Record(3.5f)));
 
     const LogReading reading = ReadLog(after, Path());
-    ASSERT_TRUE(reading.ok()) << reading.error;
-    ASSERT_GE(reading.records.size(), 2u);
-    EXPECT_EQ(reading.records[reading.records.size() - 2].readings[3], 3.25f);
-    EXPECT_EQ(reading.records.back().readings[3], 3.5f);
+    ASSERT_TRUE(reading.ok()) << MessageOf(reading);
+    ASSERT_GE((*reading).size(), 2u);
+    EXPECT_EQ((*reading)[(*reading).size() - 2].test.readings[3], 3.25f);
+    EXPECT_EQ((*reading).back().test.readings[3], 3.5f);
   }
 }
 
 TEST_F(LogFileTest, ARecordTheScreensWouldRefuseIsNotWritten) {
-  LogOpening opening = OpenLog(Path());
-  ASSERT_TRUE(opening.ok()) << opening.error;
+  Result<OpenedLog> opening = OpenLog(Path());
+  ASSERT_TRUE(opening.ok()) << MessageOf(opening);
   LogRecord r = Record(3.1f);
-  r.radii[1] = 0.0f;
-  EXPECT_EQ(opening.file->Append(r),
+  r.test.radii[1] = 0.0f;
+  EXPECT_EQ(MessageOf(opening->file.Append(r)),
             Path() + ": the test was not logged: value 2 of radii is 0, which the screens take as an empty entry");
   EXPECT_EQ(fs::file_size(Path()), 0u);
 }
 
 TEST_F(LogFileTest, ALogDeletedWhileTheProgramRunsIsReported) {
-  LogOpening opening = OpenLog(Path());
-  ASSERT_TRUE(opening.ok()) << opening.error;
+  Result<OpenedLog> opening = OpenLog(Path());
+  ASSERT_TRUE(opening.ok()) << MessageOf(opening);
   fs::remove(Path());
-  EXPECT_EQ(opening.file->Append(Record(3.1f)), Path() + ": the test was not logged: the file was deleted");
+  EXPECT_EQ(MessageOf(opening->file.Append(Record(3.1f))), Path() + ": the test was not logged: the file was deleted");
 }
 
 // A file size limit stands for a full disk: the write stops short (or fails)
@@ -159,18 +162,18 @@ TEST_F(LogFileTest, AShortWriteIsUndone) {
       close(pipe_ends[0]);
       // Past the limit the kernel sends SIGXFSZ, which would end the process.
       std::signal(SIGXFSZ, SIG_IGN);
-      LogOpening opening = OpenLog(Path());
+      Result<OpenedLog> opening = OpenLog(Path());
       if (!opening.ok()) _exit(2);
       rlimit limit{};
       getrlimit(RLIMIT_FSIZE, &limit);
       const rlim_t unlimited = limit.rlim_cur;
       limit.rlim_cur = start.size() + c.room;
       setrlimit(RLIMIT_FSIZE, &limit);
-      std::string report = opening.file->Append(Record(2.0f));
+      std::string report = MessageOf(opening->file.Append(Record(2.0f)));
       if (fs::file_size(Path()) != start.size()) _exit(3);
       limit.rlim_cur = unlimited;
       setrlimit(RLIMIT_FSIZE, &limit);
-      report += "|" + opening.file->Append(Record(3.0f));
+      report += "|" + MessageOf(opening->file.Append(Record(3.0f)));
       if (write(pipe_ends[1], report.data(), report.size()) != static_cast<ssize_t>(report.size())) _exit(4);
       _exit(0);
     }
@@ -198,12 +201,12 @@ TEST_F(LogFileTest, TwoProgramsAppendingToOneLog) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      LogOpening opening = OpenLog(Path());
+      Result<OpenedLog> opening = OpenLog(Path());
       if (!opening.ok()) _exit(2);
       for (int i = 0; i < kEach; ++i) {
         LogRecord r = Record(static_cast<float>(i));
-        r.conic = static_cast<float>(program);
-        if (!opening.file->Append(r).empty()) _exit(3);
+        r.test.b = static_cast<float>(program);
+        if (!opening->file.Append(r).ok()) _exit(3);
       }
       _exit(0);
     }
@@ -216,13 +219,13 @@ TEST_F(LogFileTest, TwoProgramsAppendingToOneLog) {
   }
 
   const LogReading reading = ReadLog(ReadFile(Path()), Path());
-  ASSERT_TRUE(reading.ok()) << reading.error;
-  ASSERT_EQ(reading.records.size(), 2u * kEach);
+  ASSERT_TRUE(reading.ok()) << MessageOf(reading);
+  ASSERT_EQ((*reading).size(), 2u * kEach);
   int next[3] = {0, 0, 0};
-  for (const LogRecord& r : reading.records) {
-    const int program = r.conic == 1.0f ? 1 : 2;
-    ASSERT_TRUE(r.conic == 1.0f || r.conic == 2.0f);
-    EXPECT_EQ(r.readings[3], static_cast<float>(next[program]++));
+  for (const LogRecord& r : (*reading)) {
+    const int program = r.test.b == 1.0f ? 1 : 2;
+    ASSERT_TRUE(r.test.b == 1.0f || r.test.b == 2.0f);
+    EXPECT_EQ(r.test.readings[3], static_cast<float>(next[program]++));
   }
   EXPECT_EQ(next[1], kEach);
   EXPECT_EQ(next[2], kEach);

@@ -7,9 +7,12 @@
 
 #include "files.hpp"
 #include "log_fuzz_check.hpp"
+#include "result_text.hpp"
 
 namespace foucault {
 namespace {
+
+using testing::MessageOf;
 
 std::vector<std::filesystem::path> Inputs(const char* folder) {
   std::vector<std::filesystem::path> files;
@@ -33,7 +36,7 @@ TEST(LogFuzzRegression, TheSeedsReadAsTheirNamesSay) {
   for (const auto& file : Inputs("fuzz/log_seeds")) {
     const LogReading reading = ReadLog(testing::ReadFile(file), file.filename().string());
     const bool bad = file.filename().string().starts_with("bad-");
-    EXPECT_EQ(reading.ok(), !bad) << file << ": " << reading.error;
+    EXPECT_EQ(reading.ok(), !bad) << file << ": " << MessageOf(reading);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "log/record.hpp"
+#include "worked_example.hpp"
 
 namespace foucault::testing {
 
@@ -46,13 +47,7 @@ inline std::string TestText(const std::map<std::string, std::optional<std::strin
 inline LogRecord ExampleRecord() {
   LogRecord r;
   r.time = "2026-12-31T10:15:00Z";
-  r.diameter = 200.0f;
-  r.focal_length = 1200.0f;
-  r.conic = -1.0f;
-  r.zones = 4;
-  r.radii = {40.0f, 65.0f, 85.0f, 100.0f};
-  r.readings = {0.0f, 0.9f, 1.95f, 3.1f};
-  r.scale = 1.0f;
+  r.test = WorkedExample();
   r.version = "1.0.0";
   return r;
 }

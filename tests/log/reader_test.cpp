@@ -14,9 +14,12 @@
 #include "log/record.hpp"
 #include "log/toml.hpp"
 #include "log_text.hpp"
+#include "result_text.hpp"
 
 namespace foucault {
 namespace {
+
+using testing::MessageOf;
 
 using testing::ExampleRecord;
 using testing::TestText;
@@ -28,17 +31,17 @@ std::uint32_t Bits(float x) { return std::bit_cast<std::uint32_t>(x); }
 // A record read back holds every value of the one written, bit for bit.
 void ExpectSameRecord(const LogRecord& got, const LogRecord& want) {
   EXPECT_EQ(got.time, want.time);
-  EXPECT_EQ(Bits(got.diameter), Bits(want.diameter));
-  EXPECT_EQ(Bits(got.focal_length), Bits(want.focal_length));
-  EXPECT_EQ(Bits(got.conic), Bits(want.conic));
-  EXPECT_EQ(got.zones, want.zones);
-  ASSERT_EQ(got.radii.size(), want.radii.size());
-  ASSERT_EQ(got.readings.size(), want.readings.size());
-  for (std::size_t z = 0; z < want.radii.size(); ++z) {
-    EXPECT_EQ(Bits(got.radii[z]), Bits(want.radii[z])) << "radius " << z + 1;
-    EXPECT_EQ(Bits(got.readings[z]), Bits(want.readings[z])) << "reading " << z + 1;
+  EXPECT_EQ(Bits(got.test.D), Bits(want.test.D));
+  EXPECT_EQ(Bits(got.test.F), Bits(want.test.F));
+  EXPECT_EQ(Bits(got.test.b), Bits(want.test.b));
+  EXPECT_EQ(got.test.zones, want.test.zones);
+  ASSERT_EQ(got.test.radii.size(), want.test.radii.size());
+  ASSERT_EQ(got.test.readings.size(), want.test.readings.size());
+  for (std::size_t z = 0; z < want.test.radii.size(); ++z) {
+    EXPECT_EQ(Bits(got.test.radii[z]), Bits(want.test.radii[z])) << "radius " << z + 1;
+    EXPECT_EQ(Bits(got.test.readings[z]), Bits(want.test.readings[z])) << "reading " << z + 1;
   }
-  EXPECT_EQ(Bits(got.scale), Bits(want.scale));
+  EXPECT_EQ(Bits(got.test.Y), Bits(want.test.Y));
   EXPECT_EQ(got.version, want.version);
   EXPECT_EQ(got.note, want.note);
 }
@@ -173,43 +176,43 @@ TEST(ReadLog, RefusesEveryBadFileWithOneLine) {
     if (const std::size_t at = expected.find("{toml}"); at != std::string::npos)
       expected.replace(at, 6, TomlDescription(c.text));
     const LogReading reading = ReadLog(c.text, kFile);
-    EXPECT_EQ(reading.error, expected) << c.name;
-    EXPECT_TRUE(reading.records.empty()) << c.name;
+    EXPECT_EQ(MessageOf(reading), expected) << c.name;
+    EXPECT_FALSE(reading.ok()) << c.name;  // a refusal holds no records
   }
 }
 
 TEST(ReadLog, ErrorsStayOnOneLine) {
   const LogReading reading = ReadLog("[[test]]\ntime = 2026-12-31T10:15:00Z\n\x01\n", "a\nb.foucault");
-  EXPECT_EQ(reading.error.find('\n'), std::string::npos) << reading.error;
-  EXPECT_EQ(reading.error.rfind("a?b.foucault:", 0), 0u) << reading.error;
+  EXPECT_EQ(MessageOf(reading).find('\n'), std::string::npos) << MessageOf(reading);
+  EXPECT_EQ(MessageOf(reading).rfind("a?b.foucault:", 0), 0u) << MessageOf(reading);
 }
 
 TEST(ReadLog, TheGoodRecordReadsAsTyped) {
   const std::string text = "# the 8 inch f/6\n\n" + TestText() + "\n" + TestText({{"scale", "2.5"}});
   const LogReading reading = ReadLog(text, kFile);
-  ASSERT_TRUE(reading.ok()) << reading.error;
-  ASSERT_EQ(reading.records.size(), 2u);
-  const LogRecord& r = reading.records[0];
+  ASSERT_TRUE(reading.ok()) << MessageOf(reading);
+  ASSERT_EQ((*reading).size(), 2u);
+  const LogRecord& r = (*reading)[0];
   EXPECT_EQ(r.line, 3);
-  EXPECT_EQ(reading.records[1].line, 14);
+  EXPECT_EQ((*reading)[1].line, 14);
   EXPECT_EQ(r.time, "2026-12-31T10:15:00Z");
-  EXPECT_EQ(r.diameter, 200.0f);
-  EXPECT_EQ(r.focal_length, 1200.0f);
-  EXPECT_EQ(r.conic, -1.0f);
-  EXPECT_EQ(r.zones, 4);
-  EXPECT_EQ(r.radii, (std::vector<float>{40.0f, 65.0f, 85.0f, 100.0f}));
-  EXPECT_EQ(r.readings, (std::vector<float>{0.0f, 0.9f, 1.95f, 3.1f}));
-  EXPECT_EQ(r.scale, 1.0f);
+  EXPECT_EQ(r.test.D, 200.0f);
+  EXPECT_EQ(r.test.F, 1200.0f);
+  EXPECT_EQ(r.test.b, -1.0f);
+  EXPECT_EQ(r.test.zones, 4);
+  EXPECT_EQ(r.test.radii, (std::vector<float>{40.0f, 65.0f, 85.0f, 100.0f}));
+  EXPECT_EQ(r.test.readings, (std::vector<float>{0.0f, 0.9f, 1.95f, 3.1f}));
+  EXPECT_EQ(r.test.Y, 1.0f);
   EXPECT_EQ(r.version, "1.0.0");
   EXPECT_EQ(r.note, "");
-  EXPECT_EQ(reading.records[1].scale, 2.5f);
+  EXPECT_EQ((*reading)[1].test.Y, 2.5f);
 }
 
 TEST(ReadLog, AFileWithoutTestsIsAnEmptyLog) {
   for (const char* text : {"", "\n\n", "# a new mirror\n# 200 mm f/6\n", "\xef\xbb\xbf"}) {
     const LogReading reading = ReadLog(text, kFile);
-    EXPECT_TRUE(reading.ok()) << reading.error;
-    EXPECT_TRUE(reading.records.empty());
+    EXPECT_TRUE(reading.ok()) << MessageOf(reading);
+    EXPECT_TRUE((*reading).empty());
   }
 }
 
@@ -259,17 +262,17 @@ TEST(ReadLog, HandWrittenValuesAreTheScreensSingles) {
   };
   for (const Case& c : cases) {
     const LogReading reading = ReadLog(c.text, kFile);
-    ASSERT_TRUE(reading.ok()) << c.name << ": " << reading.error;
-    ASSERT_EQ(reading.records.size(), 1u) << c.name;
-    const LogRecord& r = reading.records[0];
+    ASSERT_TRUE(reading.ok()) << c.name << ": " << MessageOf(reading);
+    ASSERT_EQ((*reading).size(), 1u) << c.name;
+    const LogRecord& r = (*reading)[0];
     const std::string key = c.key;
-    const float got = key == "diameter"       ? r.diameter
-                      : key == "focal_length" ? r.focal_length
-                      : key == "conic"        ? r.conic
-                      : key == "zones"        ? static_cast<float>(r.zones)
-                      : key == "radii"        ? r.radii.at(c.index)
-                      : key == "readings"     ? r.readings.at(c.index)
-                                              : r.scale;
+    const float got = key == "diameter"       ? r.test.D
+                      : key == "focal_length" ? r.test.F
+                      : key == "conic"        ? r.test.b
+                      : key == "zones"        ? static_cast<float>(r.test.zones)
+                      : key == "radii"        ? r.test.radii.at(c.index)
+                      : key == "readings"     ? r.test.readings.at(c.index)
+                                              : r.test.Y;
     EXPECT_EQ(Bits(got), Bits(c.value)) << c.name << ": " << std::hexfloat << got << " instead of " << c.value;
   }
 }
@@ -288,19 +291,19 @@ TEST(ReadLog, NotesTimesAndOtherKeys) {
       "version = \"1.0.0\"\r\n"
       "[test.extra]\r\nseeing = 3\r\n";
   const LogReading reading = ReadLog(text, kFile);
-  ASSERT_TRUE(reading.ok()) << reading.error;
-  ASSERT_EQ(reading.records.size(), 1u);
-  const LogRecord& r = reading.records[0];
+  ASSERT_TRUE(reading.ok()) << MessageOf(reading);
+  ASSERT_EQ((*reading).size(), 1u);
+  const LogRecord& r = (*reading)[0];
   EXPECT_EQ(r.line, 2);
   EXPECT_EQ(r.time, "2026-06-01T21:30:05.25+02:00");
   EXPECT_EQ(r.note, "turned down edge, \"fixed\" next time");
-  EXPECT_EQ(r.readings, (std::vector<float>{0.0f, 0.9f, 1.95f, 3.1f}));
+  EXPECT_EQ(r.test.readings, (std::vector<float>{0.0f, 0.9f, 1.95f, 3.1f}));
 }
 
 TEST(ComposeRecord, WritesTheKeysInOrderInTheirShortestForms) {
-  const ComposedRecord composed = ComposeRecord(ExampleRecord());
-  EXPECT_EQ(composed.error, "");
-  EXPECT_EQ(composed.text,
+  const Result<std::string> composed = ComposeRecord(ExampleRecord());
+  ASSERT_EQ(MessageOf(composed), "");
+  EXPECT_EQ(*composed,
             "[[test]]\n"
             "time = 2026-12-31T10:15:00Z\n"
             "diameter = 200.0\n"
@@ -317,12 +320,12 @@ TEST(ComposeRecord, QuotesStringsAsTomlDoes) {
   LogRecord r = ExampleRecord();
   r.version = "1.0.0 \"test\" \\ build";
   r.note = "edge turned down\nnext: 10 min of 1/3 W, été";
-  const ComposedRecord composed = ComposeRecord(r);
-  EXPECT_EQ(composed.error, "");
-  EXPECT_NE(composed.text.find("\nscale = 1.0\nnote = \"edge turned down\\nnext: 10 min of 1/3 W, été\"\n"
-                               "version = \"1.0.0 \\\"test\\\" \\\\ build\"\n"),
+  const Result<std::string> composed = ComposeRecord(r);
+  ASSERT_EQ(MessageOf(composed), "");
+  EXPECT_NE(composed->find("\nscale = 1.0\nnote = \"edge turned down\\nnext: 10 min of 1/3 W, été\"\n"
+                           "version = \"1.0.0 \\\"test\\\" \\\\ build\"\n"),
             std::string::npos)
-      << composed.text;
+      << composed.value();
 }
 
 TEST(ComposeRecord, RefusesWhatTheReaderRefuses) {
@@ -337,12 +340,13 @@ TEST(ComposeRecord, RefusesWhatTheReaderRefuses) {
     return r;
   };
   const std::vector<Case> cases = {
-      {"Diameter", with([](LogRecord& r) { r.diameter = 20.0f; }), "diameter 20 is outside 50 to 1000 mm"},
-      {"Zones", with([](LogRecord& r) { r.zones = 11; }), "zones 11 is outside 2 to 10"},
-      {"ListLength", with([](LogRecord& r) { r.readings.pop_back(); }), "readings has 3 values for 4 zones"},
-      {"NotFinite", with([](LogRecord& r) { r.readings[2] = NAN; }), "value 3 of readings is not a finite number"},
-      {"Infinite", with([](LogRecord& r) { r.conic = -INFINITY; }), "conic is not a finite number"},
-      {"ScaleZero", with([](LogRecord& r) { r.scale = 0.0f; }), "scale is 0, which the screens take as an empty entry"},
+      {"Diameter", with([](LogRecord& r) { r.test.D = 20.0f; }), "diameter 20 is outside 50 to 1000 mm"},
+      {"Zones", with([](LogRecord& r) { r.test.zones = 11; }), "zones 11 is outside 2 to 10"},
+      {"ListLength", with([](LogRecord& r) { r.test.readings.pop_back(); }), "readings has 3 values for 4 zones"},
+      {"NotFinite", with([](LogRecord& r) { r.test.readings[2] = NAN; }), "value 3 of readings is not a finite number"},
+      {"Infinite", with([](LogRecord& r) { r.test.b = -INFINITY; }), "conic is not a finite number"},
+      {"ScaleZero", with([](LogRecord& r) { r.test.Y = 0.0f; }),
+       "scale is 0, which the screens take as an empty entry"},
       {"TimeNotInItsForm", with([](LogRecord& r) { r.time = "2026-12-31 10:15:00Z"; }),
        "the test does not read back as it was written"},
       {"TimeWithMoreLines", with([](LogRecord& r) { r.time = "2026-12-31T10:15:00Z\nzones = 5"; }), "not TOML: {toml}"},
@@ -350,7 +354,7 @@ TEST(ComposeRecord, RefusesWhatTheReaderRefuses) {
   for (const Case& c : cases) {
     std::string expected = c.error;
     if (expected == "not TOML: {toml}") expected = "not TOML: " + TomlDescription(RecordText(c.record));
-    EXPECT_EQ(ComposeRecord(c.record).error, expected) << c.name;
+    EXPECT_EQ(MessageOf(ComposeRecord(c.record)), expected) << c.name;
   }
 }
 
@@ -367,53 +371,37 @@ TEST(ComposeRecord, RoundTripsEverySingle) {
   for (int i = 0; i < 3000; ++i) {
     LogRecord r;
     r.time = UtcTimeText(static_cast<std::time_t>(random()) * 3);
-    r.diameter = between(50.0f, 1000.0f);
-    r.focal_length = between(r.diameter, 99 * r.diameter);
-    r.conic = any_finite();
-    r.zones = 2 + static_cast<int>(random() % 9);
-    for (int z = 0; z < r.zones; ++z) {
+    r.test.D = between(50.0f, 1000.0f);
+    r.test.F = between(r.test.D, 99 * r.test.D);
+    r.test.b = any_finite();
+    r.test.zones = 2 + static_cast<int>(random() % 9);
+    for (int z = 0; z < r.test.zones; ++z) {
       float radius = any_finite();
       if (radius == 0) radius = 1;
-      r.radii.push_back(radius);
-      r.readings.push_back(any_finite());
+      r.test.radii.push_back(radius);
+      r.test.readings.push_back(any_finite());
     }
-    r.scale = any_finite();
-    if (r.scale == 0) r.scale = 1;
+    r.test.Y = any_finite();
+    if (r.test.Y == 0) r.test.Y = 1;
     r.version = "1.0.0";
     if (i % 3 == 0) r.note = "test " + std::to_string(i);
 
-    const ComposedRecord composed = ComposeRecord(r);
-    ASSERT_EQ(composed.error, "") << composed.text;
-    const LogReading back = ReadLog(composed.text, kFile);
-    ASSERT_TRUE(back.ok()) << back.error;
-    ASSERT_EQ(back.records.size(), 1u);
-    ExpectSameRecord(back.records[0], r);
+    const Result<std::string> composed = ComposeRecord(r);
+    ASSERT_EQ(MessageOf(composed), "");
+    const LogReading back = ReadLog(*composed, kFile);
+    ASSERT_TRUE(back.ok()) << MessageOf(back);
+    ASSERT_EQ((*back).size(), 1u);
+    ExpectSameRecord((*back)[0], r);
   }
 }
 
-// The record of a run holds what the screens stored, zones 1..N of the
-// radius and reading columns alone.
-TEST(RecordOfRun, TakesTheEnteredValues) {
-  MirrorSetup setup;
-  setup.D = 150.0f;
-  setup.F = 1125.5f;
-  setup.b = -1.25f;
-  setup.N = 3.0f;
-  setup.Y = -2.0f;
-  setup.R = 2251.0f;
-  ZoneTable zones;
-  for (int i = 1; i <= 4; ++i)
-    for (int column = 1; column <= kTableColumns; ++column) zones(i, column) = static_cast<float>(100 * i + column);
-  const LogRecord r = RecordOfRun(setup, zones, "2026-12-31T10:15:00Z", "1.0.0");
-  EXPECT_EQ(r.diameter, 150.0f);
-  EXPECT_EQ(r.focal_length, 1125.5f);
-  EXPECT_EQ(r.conic, -1.25f);
-  EXPECT_EQ(r.zones, 3);
-  EXPECT_EQ(r.radii, (std::vector<float>{101.0f, 201.0f, 301.0f}));
-  EXPECT_EQ(r.readings, (std::vector<float>{106.0f, 206.0f, 306.0f}));
-  EXPECT_EQ(r.scale, -2.0f);
+// A record of a test holds the test as it was given, its time and version.
+TEST(RecordOf, HoldsTheTestItsTimeAndVersion) {
+  const LogRecord r = RecordOf(ExampleRecord().test, "2026-12-31T10:15:00Z", "1.0.0");
+  ExpectSameRecord(r, ExampleRecord());
   EXPECT_EQ(r.time, "2026-12-31T10:15:00Z");
   EXPECT_EQ(r.version, "1.0.0");
+  EXPECT_EQ(r.note, "");
 }
 
 TEST(UtcTimeText, IsTheTomlOffsetDateTimeInUtc) {
@@ -430,17 +418,17 @@ TEST(ReadLog, AFileCutAnywhereInItsLastTest) {
   first.note = "before the last";
   LogRecord last = ExampleRecord();
   last.time = "2027-01-02T08:00:00Z";
-  last.diameter = 203.2f;
-  last.focal_length = 1219.2f;
-  last.conic = -1.0625f;
-  last.zones = 5;
-  last.radii = {38.1f, 58.0f, 74.25f, 87.5f, 101.6f};
-  last.readings = {0.0f, 0.734f, -1.37f, 2.125f, 3.3125e-3f};
-  last.scale = 2.5f;
+  last.test.D = 203.2f;
+  last.test.F = 1219.2f;
+  last.test.b = -1.0625f;
+  last.test.zones = 5;
+  last.test.radii = {38.1f, 58.0f, 74.25f, 87.5f, 101.6f};
+  last.test.readings = {0.0f, 0.734f, -1.37f, 2.125f, 3.3125e-3f};
+  last.test.Y = 2.5f;
   last.version = "1.2.10";
-  const std::string head = "# 8 inch f/6\n" + ComposeRecord(first).text + "\n";
-  const std::string tail = ComposeRecord(last).text;
-  ASSERT_EQ(ComposeRecord(last).error, "");
+  ASSERT_EQ(MessageOf(ComposeRecord(last)), "");
+  const std::string head = "# 8 inch f/6\n" + ComposeRecord(first).value() + "\n";
+  const std::string tail = ComposeRecord(last).value();
   const std::string text = head + tail;
   const int start = 1 + static_cast<int>(std::count(head.begin(), head.end(), '\n'));
   const std::size_t whole = text.size() - 1;  // the closing quote of the version is there
@@ -450,16 +438,16 @@ TEST(ReadLog, AFileCutAnywhereInItsLastTest) {
   for (std::size_t length = head.size(); length <= text.size(); ++length) {
     const LogReading reading = ReadLog(std::string_view(text).substr(0, length), kFile);
     if (length == head.size() || length >= whole) {
-      ASSERT_TRUE(reading.ok()) << length << ": " << reading.error;
-      ASSERT_EQ(reading.records.size(), length == head.size() ? 1u : 2u) << length;
-      EXPECT_EQ(reading.records[0].note, first.note);
-      if (reading.records.size() == 2) {
-        EXPECT_EQ(reading.records[1].line, start);
-        ExpectSameRecord(reading.records[1], last);
+      ASSERT_TRUE(reading.ok()) << length << ": " << MessageOf(reading);
+      ASSERT_EQ((*reading).size(), length == head.size() ? 1u : 2u) << length;
+      EXPECT_EQ((*reading)[0].note, first.note);
+      if ((*reading).size() == 2) {
+        EXPECT_EQ((*reading)[1].line, start);
+        ExpectSameRecord((*reading)[1], last);
       }
     } else {
-      EXPECT_EQ(reading.error.rfind(damaged, 0), 0u) << length << ": " << reading.error;
-      EXPECT_TRUE(reading.records.empty());
+      EXPECT_EQ(MessageOf(reading).rfind(damaged, 0), 0u) << length << ": " << MessageOf(reading);
+      EXPECT_FALSE(reading.ok());  // a refusal holds no records
       ++refused;
     }
   }

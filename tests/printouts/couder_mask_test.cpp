@@ -131,9 +131,9 @@ std::ostream& operator<<(std::ostream& os, const MaskCase& c) { return os << c.n
 class MaskShapes : public ::testing::TestWithParam<MaskCase> {
  protected:
   void SetUp() override {
-    std::string error;
-    mask_ = CouderMaskGeometry(GetParam().diameter, GetParam().radii, error);
-    ASSERT_TRUE(mask_.has_value()) << error;
+    const Result<MaskGeometry> mask = CouderMaskGeometry(GetParam().diameter, GetParam().radii);
+    ASSERT_TRUE(mask.ok()) << mask.message();
+    mask_ = *mask;
   }
   // Fine enough that a sampled outline lies within 0.005 mm of the true
   // one and two gaps measured between samples within 0.01 mm.
@@ -286,9 +286,8 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 TEST(MaskLabels, NameTheZoneAndItsRadiiInMillimetres) {
-  std::string error;
-  const auto mask = CouderMaskGeometry(203.2f, {40.6f, 71.8f, 101.6f}, error);
-  ASSERT_TRUE(mask) << error;
+  const auto mask = CouderMaskGeometry(203.2f, {40.6f, 71.8f, 101.6f});
+  ASSERT_TRUE(mask.ok()) << mask.message();
   const std::vector<std::string> spans = {"0\u201340.6 mm", "40.6\u201371.8 mm", "71.8\u2013101.6 mm"};
   for (const MaskLabel& label : mask->labels) {
     const std::string& span = spans[static_cast<std::size_t>(label.zone - 1)];
@@ -315,9 +314,9 @@ struct BadMask {
 class RefusedMasks : public ::testing::TestWithParam<BadMask> {};
 
 TEST_P(RefusedMasks, SayWhy) {
-  std::string error;
-  EXPECT_FALSE(CouderMaskGeometry(GetParam().diameter, GetParam().radii, error));
-  EXPECT_NE(error.find(GetParam().says), std::string::npos) << error;
+  const auto refused = CouderMaskGeometry(GetParam().diameter, GetParam().radii);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_NE(refused.message().find(GetParam().says), std::string::npos) << refused.message();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -346,9 +345,8 @@ struct Suggestion {
 class SuggestedRadii : public ::testing::TestWithParam<Suggestion> {};
 
 TEST_P(SuggestedRadii, AreThoseTheParametersScreenOffers) {
-  std::string error;
-  const auto radii = SuggestedMaskRadii(GetParam().D, GetParam().F, GetParam().zones, error);
-  ASSERT_TRUE(radii) << error;
+  const auto radii = SuggestedMaskRadii(GetParam().D, GetParam().F, GetParam().zones);
+  ASSERT_TRUE(radii.ok()) << radii.message();
   EXPECT_EQ(*radii, GetParam().radii);
 }
 
@@ -379,9 +377,9 @@ TEST(SuggestedRadii, RefuseWhatTheProgramDoesNotTake) {
                        {200, 1200, 1, "zones must be 2 to 10"},
                        {200, 1200, 11, "zones must be 2 to 10"}};
   for (const Bad& c : cases) {
-    std::string error;
-    EXPECT_FALSE(SuggestedMaskRadii(c.D, c.F, c.zones, error));
-    EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    const auto refused = SuggestedMaskRadii(c.D, c.F, c.zones);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_NE(refused.message().find(c.says), std::string::npos) << refused.message();
   }
 }
 
@@ -401,9 +399,9 @@ std::ostream& operator<<(std::ostream& os, const SheetCase& c) { return os << c.
 class MaskSheets : public ::testing::TestWithParam<SheetCase> {
  protected:
   void SetUp() override {
-    std::string error;
-    layout_ = CouderMaskLayout(GetParam().diameter, GetParam().paper, GetParam().split_allowed, error);
-    ASSERT_TRUE(layout_) << error;
+    const Result<MaskLayout> layout = CouderMaskLayout(GetParam().diameter, GetParam().paper, GetParam().split_allowed);
+    ASSERT_TRUE(layout.ok()) << layout.message();
+    layout_ = *layout;
   }
   static MaskPoint OnSheet(const MaskSheet& s, MaskPoint p) { return {s.centre.x + p.x, s.centre.y - p.y}; }
   std::optional<MaskLayout> layout_;
@@ -525,9 +523,8 @@ TEST(MaskSheets, SeamsKeepOffTheCentre) {
     double vertical, horizontal;  // least distance of the seams, 0 where there is none
   };
   for (const Case c : {Case{200, 50, 0}, Case{250, 47.5, 62.5}}) {
-    std::string error;
-    const auto layout = CouderMaskLayout(c.diameter, MaskPaper::kA4, true, error);
-    ASSERT_TRUE(layout) << error;
+    const auto layout = CouderMaskLayout(c.diameter, MaskPaper::kA4, true);
+    ASSERT_TRUE(layout.ok()) << layout.message();
     int vertical = 0, horizontal = 0;
     for (const auto& [a, b] : layout->overlap_lines) {
       if (a.x == b.x) {
@@ -544,9 +541,9 @@ TEST(MaskSheets, SeamsKeepOffTheCentre) {
 }
 
 TEST(MaskSheets, RefuseAMirrorTooLargeForTheA3AskedFor) {
-  std::string error;
-  EXPECT_FALSE(CouderMaskLayout(278, MaskPaper::kA3, true, error));
-  EXPECT_NE(error.find("does not fit on A3 (at most 277 mm)"), std::string::npos) << error;
+  const auto refused = CouderMaskLayout(278, MaskPaper::kA3, true);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_NE(refused.message().find("does not fit on A3 (at most 277 mm)"), std::string::npos) << refused.message();
 }
 
 }  // namespace

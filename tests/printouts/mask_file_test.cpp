@@ -128,9 +128,8 @@ double WindowEdge(const Raster& page, const Circle& centre, double angle, double
 void MeasureWorkedMask(const Raster& page) {
   ExpectSize(page, 2100, 2970);  // A4 portrait at 10 pixels a millimetre
   EXPECT_NEAR(LongestDarkRun(page) / kPxPerMm, 100.0, 0.5);
-  std::string error;
-  const auto layout = CouderMaskLayout(150, MaskPaper::kA4, true, error);
-  ASSERT_TRUE(layout) << error;
+  const auto layout = CouderMaskLayout(150, MaskPaper::kA4, true);
+  ASSERT_TRUE(layout.ok()) << layout.message();
   const MaskPoint centre = layout->sheets.front().centre;
   const Circle outline = FindOutline(page, centre.x * kPxPerMm, centre.y * kPxPerMm, 20 * kPxPerMm);
   // The outline's stroke is 0.35 mm wide; the first ink is its inner side.
@@ -157,7 +156,7 @@ class MaskFile : public ::testing::Test {
 TEST_F(MaskFile, PrintedPdfMeasuresTrueToScale) {
   if (const std::string why = testing::MissingTool("pdftoppm", "poppler-utils"); !why.empty()) GTEST_SKIP() << why;
   const std::string pdf = folder_.Path("mask.pdf");
-  ASSERT_TRUE(WriteCouderMask(kWorked, pdf).Ok());
+  ASSERT_TRUE(WriteCouderMask(kWorked, pdf).ok());
   const std::vector<Raster> pages = testing::RenderPdf(pdf, kDpi);
   ASSERT_EQ(pages.size(), 1u);
   MeasureWorkedMask(pages.front());
@@ -166,23 +165,23 @@ TEST_F(MaskFile, PrintedPdfMeasuresTrueToScale) {
 TEST_F(MaskFile, SvgMeasuresTrueToScale) {
   if (const std::string why = testing::MissingTool("rsvg-convert", "librsvg2-bin"); !why.empty()) GTEST_SKIP() << why;
   const std::string svg = folder_.Path("mask.svg");
-  ASSERT_TRUE(WriteCouderMask(kWorked, svg).Ok());
+  ASSERT_TRUE(WriteCouderMask(kWorked, svg).ok());
   MeasureWorkedMask(testing::RenderSvg(svg, kDpi));
 }
 
 TEST_F(MaskFile, TheSameMaskMadeTwiceRendersTheSame) {
   if (const std::string why = testing::MissingTool("pdftoppm", "poppler-utils"); !why.empty()) GTEST_SKIP() << why;
   const std::string a = folder_.Path("a.pdf"), b = folder_.Path("b.pdf");
-  ASSERT_TRUE(WriteCouderMask(kWorked, a).Ok());
-  ASSERT_TRUE(WriteCouderMask(kWorked, b).Ok());
+  ASSERT_TRUE(WriteCouderMask(kWorked, a).ok());
+  ASSERT_TRUE(WriteCouderMask(kWorked, b).ok());
   const auto first = testing::RenderPdf(a, 72), second = testing::RenderPdf(b, 72);
   ASSERT_EQ(first.size(), 1u);
   ASSERT_EQ(second.size(), 1u);
   EXPECT_EQ(first[0].rgb, second[0].rgb);
   if (HaveTool("rsvg-convert")) {
     const std::string c = folder_.Path("c.svg"), d = folder_.Path("d.svg");
-    ASSERT_TRUE(WriteCouderMask(kWorked, c).Ok());
-    ASSERT_TRUE(WriteCouderMask(kWorked, d).Ok());
+    ASSERT_TRUE(WriteCouderMask(kWorked, c).ok());
+    ASSERT_TRUE(WriteCouderMask(kWorked, d).ok());
     EXPECT_EQ(testing::RenderSvg(c, 72).rgb, testing::RenderSvg(d, 72).rgb);
   }
 }
@@ -196,10 +195,9 @@ TEST_F(MaskFile, SplitSheetsLineUpWhereTheyOverlap) {
   constexpr double kPx = kSplitDpi / 25.4;
   const std::string pdf = folder_.Path("large.pdf");
   const MaskRequest request{250, {60, 90, 110, 125}, MaskPaper::kA4, ""};
-  ASSERT_TRUE(WriteCouderMask(request, pdf).Ok());
-  std::string error;
-  const auto layout = CouderMaskLayout(250, MaskPaper::kA4, true, error);
-  ASSERT_TRUE(layout) << error;
+  ASSERT_TRUE(WriteCouderMask(request, pdf).ok());
+  const auto layout = CouderMaskLayout(250, MaskPaper::kA4, true);
+  ASSERT_TRUE(layout.ok()) << layout.message();
   const std::vector<Raster> pages = testing::RenderPdf(pdf, kSplitDpi);
   ASSERT_EQ(pages.size(), 4u);
   for (const Raster& page : pages) {
@@ -255,7 +253,7 @@ TEST_F(MaskFile, SplitSheetsLineUpWhereTheyOverlap) {
 TEST_F(MaskFile, A3HoldsAMirrorTooLargeForA4OnOneSheet) {
   if (const std::string why = testing::MissingTool("pdftoppm", "poppler-utils"); !why.empty()) GTEST_SKIP() << why;
   const std::string pdf = folder_.Path("a3.pdf");
-  ASSERT_TRUE(WriteCouderMask({250, {60, 90, 110, 125}, MaskPaper::kA3, ""}, pdf).Ok());
+  ASSERT_TRUE(WriteCouderMask({250, {60, 90, 110, 125}, MaskPaper::kA3, ""}, pdf).ok());
   const std::vector<Raster> pages = testing::RenderPdf(pdf, 127);
   ASSERT_EQ(pages.size(), 1u);
   ExpectSize(pages[0], 1485, 2100);  // 297 x 420 mm at 5 pixels a millimetre
@@ -266,7 +264,7 @@ struct Refusal {
   const char* name;
   const char* file;
   MaskRequest request;
-  PictureProblem problem;
+  ErrorKind problem;
 };
 
 std::ostream& operator<<(std::ostream& os, const Refusal& r) { return os << r.name; }
@@ -278,10 +276,11 @@ TEST_P(RefusedMaskFiles, LeaveNothingBehindAndAnOldFileAsItWas) {
   const std::string path = GetParam().file[0] == '/' ? GetParam().file : folder.Path(GetParam().file);
   const bool inside = GetParam().file[0] != '/';
   if (inside) std::ofstream(path) << "old";
-  const PictureOutcome outcome = WriteCouderMask(GetParam().request, path);
-  EXPECT_EQ(outcome.problem, GetParam().problem) << outcome.message;
-  EXPECT_FALSE(outcome.message.empty());
-  EXPECT_EQ(outcome.message.find('\n'), std::string::npos);
+  const Status outcome = WriteCouderMask(GetParam().request, path);
+  ASSERT_FALSE(outcome.ok());
+  EXPECT_EQ(outcome.error().kind(), GetParam().problem) << outcome.message();
+  EXPECT_FALSE(outcome.message().empty());
+  EXPECT_EQ(outcome.message().find('\n'), std::string::npos);
   if (inside) {
     EXPECT_EQ(testing::ReadFile(path), "old");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Dir()), {}), 1);
@@ -291,12 +290,12 @@ TEST_P(RefusedMaskFiles, LeaveNothingBehindAndAnOldFileAsItWas) {
 INSTANTIATE_TEST_SUITE_P(
     Masks, RefusedMaskFiles,
     ::testing::Values(
-        Refusal{"png", "mask.png", kWorked, PictureProblem::kBadRequest},
-        Refusal{"text", "mask.txt", kWorked, PictureProblem::kBadRequest},
-        Refusal{"no_extension", "mask", kWorked, PictureProblem::kBadRequest},
-        Refusal{"radii_that_shrink", "mask.pdf", {150, {30, 60, 50}, MaskPaper::kA4, ""}, PictureProblem::kBadRequest},
-        Refusal{"too_large_for_a3", "mask.pdf", {300, {100, 150}, MaskPaper::kA3, ""}, PictureProblem::kBadRequest},
-        Refusal{"folder_missing", "/nonexistent-folder/mask.pdf", kWorked, PictureProblem::kFailure}),
+        Refusal{"png", "mask.png", kWorked, ErrorKind::kBadRequest},
+        Refusal{"text", "mask.txt", kWorked, ErrorKind::kBadRequest},
+        Refusal{"no_extension", "mask", kWorked, ErrorKind::kBadRequest},
+        Refusal{"radii_that_shrink", "mask.pdf", {150, {30, 60, 50}, MaskPaper::kA4, ""}, ErrorKind::kBadRequest},
+        Refusal{"too_large_for_a3", "mask.pdf", {300, {100, 150}, MaskPaper::kA3, ""}, ErrorKind::kBadRequest},
+        Refusal{"folder_missing", "/nonexistent-folder/mask.pdf", kWorked, ErrorKind::kFailed}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PictureFormats, AreToldByTheExtensionInAnyCase) {
@@ -314,7 +313,7 @@ TEST(PictureFormats, AreToldByTheExtensionInAnyCase) {
 TEST_F(MaskFile, AWrittenMaskReplacesTheOldFileAndLeavesNoOtherFile) {
   const std::string pdf = folder_.Path("mask.pdf");
   std::ofstream(pdf) << "old";
-  ASSERT_TRUE(WriteCouderMask(kWorked, pdf).Ok());
+  ASSERT_TRUE(WriteCouderMask(kWorked, pdf).ok());
   EXPECT_EQ(testing::ReadFile(pdf).rfind("%PDF-", 0), 0u);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.Dir()), {}), 1);
   // Readable as any new file is, not private as a temporary one.
@@ -336,11 +335,12 @@ TEST_F(MaskFile, AFileThatCannotBeWrittenWholeLeavesTheOldOne) {
   small.rlim_cur = 4096;
   const auto signal_before = std::signal(SIGXFSZ, SIG_IGN);
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const PictureOutcome outcome = WriteCouderMask(kWorked, pdf);
+  const Status outcome = WriteCouderMask(kWorked, pdf);
   setrlimit(RLIMIT_FSIZE, &before);
   std::signal(SIGXFSZ, signal_before);
-  EXPECT_EQ(outcome.problem, PictureProblem::kFailure);
-  EXPECT_NE(outcome.message.find("cannot write"), std::string::npos) << outcome.message;
+  ASSERT_FALSE(outcome.ok());
+  EXPECT_EQ(outcome.error().kind(), ErrorKind::kFailed);
+  EXPECT_NE(outcome.message().find("cannot write"), std::string::npos) << outcome.message();
   EXPECT_EQ(testing::ReadFile(pdf), "old");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.Dir()), {}), 1);
 }

@@ -187,7 +187,7 @@ class PlotFile : public ::testing::Test {
 TEST_F(PlotFile, PngLinesPassThroughTheirPointsWhereTheAxesPutThem) {
   const ProfilePlot plot = TwoTests();
   const std::string png = folder_.Path("plot.png");
-  ASSERT_TRUE(WriteProfilePlot(plot, png).Ok());
+  ASSERT_TRUE(WriteProfilePlot(plot, png).ok());
   const Raster r = testing::ReadPng(png);
   ASSERT_EQ(r.width, 1600);
   ASSERT_EQ(r.height, 1000);
@@ -213,7 +213,7 @@ TEST_F(PlotFile, PdfNamesEveryTestOnAnA4LandscapePage) {
     if (const std::string why = testing::MissingTool(tool, "poppler-utils"); !why.empty()) GTEST_SKIP() << why;
   const ProfilePlot plot = TwoTests();
   const std::string pdf = folder_.Path("plot.pdf");
-  ASSERT_TRUE(WriteProfilePlot(plot, pdf).Ok());
+  ASSERT_TRUE(WriteProfilePlot(plot, pdf).ok());
   const std::string text = folder_.Path("plot.txt"), info = folder_.Path("info.txt");
   ASSERT_EQ(testing::RunTool({"pdftotext", "-layout", pdf, text}), 0);
   const std::string words = testing::ReadFile(text);
@@ -234,7 +234,7 @@ TEST_F(PlotFile, PdfNamesEveryTestOnAnA4LandscapePage) {
 TEST_F(PlotFile, SvgIsWellFormedXmlOfAnA4LandscapePage) {
   if (const std::string why = testing::MissingTool("xmllint", "libxml2-utils"); !why.empty()) GTEST_SKIP() << why;
   const std::string svg = folder_.Path("plot.svg");
-  ASSERT_TRUE(WriteProfilePlot(TwoTests(), svg).Ok());
+  ASSERT_TRUE(WriteProfilePlot(TwoTests(), svg).ok());
   EXPECT_EQ(testing::RunTool({"xmllint", "--noout", svg}), 0);
   const std::string width = folder_.Path("width.txt");
   ASSERT_EQ(testing::RunTool({"xmllint", "--xpath", "string(/*[local-name()='svg']/@width)", svg}, width), 0);
@@ -250,13 +250,13 @@ TEST_F(PlotFile, SvgIsWellFormedXmlOfAnA4LandscapePage) {
 TEST_F(PlotFile, TheSamePlotMadeTwiceRendersTheSame) {
   const ProfilePlot plot = TwoTests();
   const std::string a = folder_.Path("a.png"), b = folder_.Path("b.png");
-  ASSERT_TRUE(WriteProfilePlot(plot, a).Ok());
-  ASSERT_TRUE(WriteProfilePlot(plot, b).Ok());
+  ASSERT_TRUE(WriteProfilePlot(plot, a).ok());
+  ASSERT_TRUE(WriteProfilePlot(plot, b).ok());
   EXPECT_EQ(testing::ReadPng(a).rgb, testing::ReadPng(b).rgb);
   if (const std::string why = testing::MissingTool("pdftoppm", "poppler-utils"); !why.empty()) GTEST_SKIP() << why;
   const std::string c = folder_.Path("c.pdf"), d = folder_.Path("d.pdf");
-  ASSERT_TRUE(WriteProfilePlot(plot, c).Ok());
-  ASSERT_TRUE(WriteProfilePlot(plot, d).Ok());
+  ASSERT_TRUE(WriteProfilePlot(plot, c).ok());
+  ASSERT_TRUE(WriteProfilePlot(plot, d).ok());
   const auto first = testing::RenderPdf(c, 72), second = testing::RenderPdf(d, 72);
   ASSERT_EQ(first.size(), 1u);
   ASSERT_EQ(second.size(), 1u);
@@ -267,7 +267,7 @@ struct BadPlot {
   const char* name;
   const char* file;
   ProfilePlot plot;
-  PictureProblem problem;
+  ErrorKind problem;
 };
 
 std::ostream& operator<<(std::ostream& os, const BadPlot& b) { return os << b.name; }
@@ -283,29 +283,29 @@ class RefusedPlots : public ::testing::TestWithParam<BadPlot> {};
 TEST_P(RefusedPlots, WriteNothing) {
   const TempFolder folder;
   const std::string path = GetParam().file[0] == '/' ? GetParam().file : folder.Path(GetParam().file);
-  const PictureOutcome outcome = WriteProfilePlot(GetParam().plot, path);
-  EXPECT_EQ(outcome.problem, GetParam().problem) << outcome.message;
-  EXPECT_FALSE(outcome.message.empty());
+  const Status outcome = WriteProfilePlot(GetParam().plot, path);
+  ASSERT_FALSE(outcome.ok());
+  EXPECT_EQ(outcome.error().kind(), GetParam().problem) << outcome.message();
+  EXPECT_FALSE(outcome.message().empty());
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Dir()), {}), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Plots, RefusedPlots,
     ::testing::Values(
-        BadPlot{"another_extension", "plot.jpg", TwoTests(), PictureProblem::kBadRequest},
-        BadPlot{"no_series", "plot.png", Changed([](ProfilePlot& p) { p.series.clear(); }),
-                PictureProblem::kBadRequest},
+        BadPlot{"another_extension", "plot.jpg", TwoTests(), ErrorKind::kBadRequest},
+        BadPlot{"no_series", "plot.png", Changed([](ProfilePlot& p) { p.series.clear(); }), ErrorKind::kBadRequest},
         BadPlot{"thirteen_series", "plot.png", Changed([](ProfilePlot& p) { p.series.resize(13, p.series.front()); }),
-                PictureProblem::kBadRequest},
+                ErrorKind::kBadRequest},
         BadPlot{"a_height_not_a_number", "plot.pdf",
-                Changed([](ProfilePlot& p) { p.series[1].points[3].height_nm = NAN; }), PictureProblem::kBadRequest},
+                Changed([](ProfilePlot& p) { p.series[1].points[3].height_nm = NAN; }), ErrorKind::kBadRequest},
         BadPlot{"a_series_of_one_point", "plot.svg", Changed([](ProfilePlot& p) { p.series[0].points.resize(1); }),
-                PictureProblem::kBadRequest},
+                ErrorKind::kBadRequest},
         BadPlot{"an_infinite_error_bar", "plot.png", Changed([](ProfilePlot& p) {
                   p.series[0].error_bars.push_back({34, -INFINITY, 10});
                 }),
-                PictureProblem::kBadRequest},
-        BadPlot{"folder_missing", "/nonexistent-folder/plot.png", TwoTests(), PictureProblem::kFailure}),
+                ErrorKind::kBadRequest},
+        BadPlot{"folder_missing", "/nonexistent-folder/plot.png", TwoTests(), ErrorKind::kFailed}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

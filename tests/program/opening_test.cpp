@@ -9,21 +9,10 @@
 #include <vector>
 
 #include "flow_helpers.hpp"
+#include "worked_example.hpp"
 
 namespace foucault::testing {
 namespace {
-
-TestInput WorkedExample() {
-  TestInput t;
-  t.D = 200;
-  t.F = 1200;
-  t.b = -1;
-  t.zones = 4;
-  t.radii = {40, 65, 85, 100};
-  t.readings = {0, 0.9f, 1.95f, 3.1f};
-  t.Y = 1;
-  return t;
-}
 
 // A test that no suggestion reproduces: six zones where four are suggested,
 // an ellipse, a negative scale, readings with a negative zero and values

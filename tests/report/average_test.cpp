@@ -18,7 +18,7 @@ using testing::WorkedExample;
 TEST(Average, IdenticalSetsHaveNoSpread) {
   std::vector<TestInput> sets(3, WorkedExample());
   sets.back().Y = 2;  // the last record's scale is the average's
-  const AverageFigures a = Average(sets);
+  const AverageFigures a = Average(sets).value();
   EXPECT_EQ(a.test.setup.Y, 2.0f);
   ASSERT_EQ(a.zones.size(), 4u);
   for (std::size_t i = 0; i < 4; ++i) {
@@ -51,7 +51,7 @@ TEST(Average, MeanAndSampleDeviationPerZone) {
   sets[0].readings[1] = 0.8f;
   sets[1].readings[1] = 0.9f;
   sets[2].readings[1] = 1.0f;
-  const AverageFigures a = Average(sets);
+  const AverageFigures a = Average(sets).value();
   const double mean = (0.8 + 0.9 + 1.0) / 3;
   EXPECT_NEAR(a.zones[1].mean, mean, 1e-7);
   EXPECT_NEAR(a.zones[1].sd, 0.1, 1e-7);  // divided by n - 1
@@ -90,11 +90,11 @@ TEST_P(LinearSpread, FollowsStudentsT) {
   TestInput up = WorkedExample(), down = WorkedExample();
   up.readings[1] = static_cast<float>(mean + 0.25);
   down.readings[1] = static_cast<float>(mean - 0.25);
-  const TestFigures fu = FiguresOf(up), fd = FiguresOf(down);
+  const TestFigures fu = FiguresOf(up).value(), fd = FiguresOf(down).value();
   const double step = static_cast<double>(up.readings[1]) - down.readings[1];
 
   constexpr int kDraws = 50000;
-  const AverageFigures a = Average(sets, kDraws);
+  const AverageFigures a = Average(sets, kDraws).value();
   ASSERT_TRUE(a.p05.percent_correction && a.p95.percent_correction);
   const double g = (*fu.conic->percent_correction - *fd.conic->percent_correction) / step;
   const double band = 2 * std::fabs(g) * se * c.t95;
@@ -118,9 +118,9 @@ TEST(Average, DrawsFollowFromTheSeed) {
   std::vector<TestInput> sets(3, WorkedExample());
   sets[1].readings[2] = 2.0f;
   sets[2].readings[3] = 3.0f;
-  const AverageFigures a = Average(sets);
-  const AverageFigures b = Average(sets);
-  const AverageFigures c = Average(sets, kAverageDraws, kAverageSeed + 1);
+  const AverageFigures a = Average(sets).value();
+  const AverageFigures b = Average(sets).value();
+  const AverageFigures c = Average(sets, kAverageDraws, kAverageSeed + 1).value();
   ASSERT_TRUE(a.p95.wavefront_rms_waves && c.p95.wavefront_rms_waves);
   EXPECT_EQ(a.p95.wavefront_rms_waves, b.p95.wavefront_rms_waves);
   EXPECT_EQ(a.p05.rta_max, b.p05.rta_max);
@@ -131,7 +131,7 @@ TEST(Average, DrawsFollowFromTheSeed) {
 TEST(Average, NoPercentageOfASphere) {
   std::vector<TestInput> sets(2, SuggestedMirror(200, 1600, 0, 4));
   sets[1].readings = {0.01f, 0.02f, 0.0f, -0.01f};
-  const AverageFigures a = Average(sets, 200);
+  const AverageFigures a = Average(sets, 200).value();
   EXPECT_FALSE(a.p05.percent_correction || a.p95.percent_correction);
   EXPECT_TRUE(a.p05.wavefront_rms_waves && a.p95.strehl);
 }
@@ -157,7 +157,9 @@ TEST_P(Mismatch, NamesTheFirstRecordThatDiffers) {
   ASSERT_TRUE(m);
   EXPECT_EQ(m->index, 2u);
   EXPECT_EQ(m->what, GetParam().what);
-  EXPECT_THROW(Average(sets), std::invalid_argument);
+  const Result<AverageFigures> refused = Average(sets);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_NE(refused.message().find(GetParam().what), std::string::npos) << refused.message();
 }
 
 INSTANTIATE_TEST_SUITE_P(Average, Mismatch,
@@ -185,8 +187,8 @@ TEST(Average, ReadingsAndScaleMayDiffer) {
 }
 
 TEST(Average, NeedsTwoRecords) {
-  EXPECT_THROW(Average(std::vector<TestInput>{WorkedExample()}), std::invalid_argument);
-  EXPECT_THROW(Average(std::vector<TestInput>{}), std::invalid_argument);
+  EXPECT_FALSE(Average(std::vector<TestInput>{WorkedExample()}).ok());
+  EXPECT_FALSE(Average(std::vector<TestInput>{}).ok());
 }
 
 // ---------------------------------------------------------------------------

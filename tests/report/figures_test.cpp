@@ -62,7 +62,7 @@ std::vector<testing::WorkedColumn> ShownColumns() {
 class WorkedExampleColumn : public ::testing::TestWithParam<testing::WorkedColumn> {};
 
 TEST_P(WorkedExampleColumn, ShowsWhatTheResultsScreenShows) {
-  const TestFigures f = FiguresOf(WorkedExample());
+  const TestFigures f = FiguresOf(WorkedExample()).value();
   ASSERT_EQ(f.zones.size(), 4u);
   for (std::size_t i = 0; i < 4; ++i) {
     // The screen shows the correction under CORR., not the column's 0.
@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(Figures, WorkedExampleColumn, ::testing::ValuesIn(Shown
                          [](const auto& info) { return info.param.name; });
 
 TEST(Figures, WorkedExampleSummary) {
-  const TestFigures f = FiguresOf(WorkedExample());
+  const TestFigures f = FiguresOf(WorkedExample()).value();
   EXPECT_NEAR(f.setup.CorrectionConstant, 0.7545469f, 6e-8f);
   EXPECT_EQ(f.zones[2].Raw(kCorr), f.setup.CorrectionConstant);
   EXPECT_EQ(f.zones[3].Raw(kDro1), 3.1f);  // the single as typed
@@ -92,7 +92,7 @@ TEST(Figures, WorkedExampleSummary) {
 TEST(Figures, NegativeScaleGivesTheSurfaceItsSizeAndTheFractionItsSign) {
   TestInput in = WorkedExample();
   in.Y = -1;
-  const TestFigures f = FiguresOf(in);
+  const TestFigures f = FiguresOf(in).value();
   ASSERT_TRUE(f.error_fraction && f.surface_pv_waves);
   EXPECT_EQ(*f.error_fraction, 3.05f);  // the graph's summary shows it without its sign
   EXPECT_NEAR(*f.surface_pv_waves, 0.3277, 5e-5);
@@ -102,10 +102,10 @@ TEST(Figures, NegativeScaleGivesTheSurfaceItsSizeAndTheFractionItsSign) {
 class ScaleIndependence : public ::testing::TestWithParam<float> {};
 
 TEST_P(ScaleIndependence, LeavesTheMirrorsFigures) {
-  const TestFigures one = FiguresOf(WorkedExample());
+  const TestFigures one = FiguresOf(WorkedExample()).value();
   TestInput in = WorkedExample();
   in.Y = GetParam();
-  const TestFigures f = FiguresOf(in);
+  const TestFigures f = FiguresOf(in).value();
   ASSERT_TRUE(f.after_focus && f.millies_lacroix && f.conic && f.surface_pv_waves);
   // Singles carry the factor Y, so a scale that is no power of 2 moves the
   // last bits; P is taken on PLOT.H, heights near 80, whose unit in the last
@@ -146,7 +146,7 @@ TEST_P(SphereAsParaboloid, MeetsPrimarySphericalAberration) {
   constexpr double kD = 200, kF = 1200;
   const double a = kD / 2, R = 2 * kF;
   const double w0 = std::pow(a, 4) / (4 * R * R * R * kWavelengthMm);
-  const TestFigures f = FiguresOf(SuggestedMirror(200, 1200, -1, c.zones));
+  const TestFigures f = FiguresOf(SuggestedMirror(200, 1200, -1, c.zones)).value();
   ASSERT_TRUE(f.after_focus);
   const double rms = w0 / (6 * std::sqrt(5.0));
   const double pv = w0 / 4;
@@ -198,9 +198,9 @@ class PerfectMirror : public ::testing::TestWithParam<PerfectCase> {};
 
 TEST_P(PerfectMirror, HasNoError) {
   TestInput in = GetParam().mirror;
-  const ReducedTest first = ReduceTest(in);
+  const ReducedTest first = ReduceTest(in).value();
   for (int i = 1; i <= in.zones; ++i) in.readings[static_cast<std::size_t>(i - 1)] = first.zones(i, kDrt1);
-  const TestFigures f = FiguresOf(in);
+  const TestFigures f = FiguresOf(in).value();
   ASSERT_TRUE(f.surface_pv_waves && f.after_focus && f.millies_lacroix && f.conic);
   EXPECT_EQ(*f.surface_pv_waves, 0.0);
   EXPECT_EQ(f.after_focus->rms_waves, 0.0);
@@ -253,7 +253,7 @@ TEST_P(ConicReached, FitsTheFigureTheReadingsComeFrom) {
     in.readings[i] = static_cast<float>(-c.reached * med * med / (2 * R) + c.offset);
     inner = in.radii[i];
   }
-  const TestFigures f = FiguresOf(in);
+  const TestFigures f = FiguresOf(in).value();
   ASSERT_TRUE(f.conic);
   EXPECT_NEAR(f.conic->b, c.reached, 1e-4);
   ASSERT_EQ(f.conic->percent_correction.has_value(), c.percent.has_value());
@@ -291,7 +291,7 @@ TEST(Figures, ConicWeighsEachZoneByItsArea) {
     sxy += w * x * y;
   }
   const double slope = (sw * sxy - sx * sy) / (sw * sxx - sx * sx);
-  const TestFigures f = FiguresOf(in);
+  const TestFigures f = FiguresOf(in).value();
   ASSERT_TRUE(f.conic && f.conic->percent_correction);
   EXPECT_NEAR(f.conic->b, slope, 1e-9);
   EXPECT_NEAR(*f.conic->percent_correction, 100 * slope / -1, 1e-7);
@@ -307,7 +307,7 @@ TEST(Figures, CriterionBalancesTwoZones) {
   // A sphere: every theoretical position is 0, so the knife errors are the
   // readings themselves.
   const TestInput in{200, 1000, 0, 2, {50, 100}, {0, 0.1f}, 1};
-  const TestFigures f = FiguresOf(in);
+  const TestFigures f = FiguresOf(in).value();
   ASSERT_TRUE(f.millies_lacroix);
   const double rho = 1.22 * 560e-6 * 1000 / 200;  // the Airy disc at the focus, mm
   const double R = 2000;
@@ -340,7 +340,7 @@ class DegenerateInput : public ::testing::TestWithParam<DegenerateCase> {};
 
 TEST_P(DegenerateInput, LeavesOutWhatHasNoMeaning) {
   const DegenerateCase& c = GetParam();
-  const TestFigures f = FiguresOf(c.in);
+  const TestFigures f = FiguresOf(c.in).value();
   EXPECT_EQ(f.zones.size(), static_cast<std::size_t>(c.in.zones));  // the screens' values are always there
   EXPECT_EQ(f.error_fraction.has_value(), c.classic);
   EXPECT_EQ(f.wavefront_fraction.has_value(), c.classic);
@@ -442,7 +442,11 @@ void PrintTo(const MalformedCase& c, std::ostream* os) { *os << c.name; }
 
 class MalformedTest : public ::testing::TestWithParam<MalformedCase> {};
 
-TEST_P(MalformedTest, IsRefused) { EXPECT_THROW(FiguresOf(GetParam().in), std::invalid_argument); }
+TEST_P(MalformedTest, IsRefused) {
+  const Result<TestFigures> refused = FiguresOf(GetParam().in);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_FALSE(refused.message().empty());
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Figures, MalformedTest,
@@ -457,7 +461,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The history keeps a test's figures, and leaves out what the test lacks.
 
 TEST(History, RowOfEachTest) {
-  const TestFigures worked = FiguresOf(WorkedExample());
+  const TestFigures worked = FiguresOf(WorkedExample()).value();
   const HistoryRow row = HistoryOf(worked);
   EXPECT_EQ(row.error_fraction, 3.05f);
   EXPECT_EQ(row.wavefront_rms_waves, worked.after_focus->rms_waves);
@@ -466,11 +470,11 @@ TEST(History, RowOfEachTest) {
   EXPECT_EQ(row.percent_correction, worked.conic->percent_correction);
 
   const HistoryRow stepping =
-      HistoryOf(FiguresOf(TestInput{200, 1200, -1, 4, {40, 85, 65, 100}, {0, 0.9f, 1.95f, 3.1f}, 1}));
+      HistoryOf(FiguresOf(TestInput{200, 1200, -1, 4, {40, 85, 65, 100}, {0, 0.9f, 1.95f, 3.1f}, 1}).value());
   EXPECT_TRUE(stepping.error_fraction);
   EXPECT_FALSE(stepping.wavefront_rms_waves || stepping.strehl || stepping.rta_max || stepping.percent_correction);
 
-  const HistoryRow sphere = HistoryOf(FiguresOf(SuggestedMirror(200, 1200, 0, 4)));
+  const HistoryRow sphere = HistoryOf(FiguresOf(SuggestedMirror(200, 1200, 0, 4)).value());
   EXPECT_TRUE(sphere.wavefront_rms_waves);
   EXPECT_FALSE(sphere.percent_correction);  // no percentage of a sphere
 }

@@ -20,9 +20,12 @@
 #include "reduction/mirror.hpp"
 #include "report/figures.hpp"
 #include "report_command_support.hpp"
+#include "result_text.hpp"
 
 namespace foucault {
 namespace {
+
+using testing::MessageOf;
 
 namespace fs = std::filesystem;
 
@@ -179,7 +182,7 @@ TEST_F(WorkedExampleReport, ClassicResultIsTheGraphsSummary) {
 TestInput ReadAs(TestInput t, float figure) {
   TestInput made = t;
   made.b = figure;
-  const ReducedTest r = ReduceTest(made);
+  const ReducedTest r = ReduceTest(made).value();
   for (int i = 1; i <= t.zones; ++i) t.readings[static_cast<std::size_t>(i - 1)] = r.zones(i, kDrt1);
   return t;
 }
@@ -372,7 +375,7 @@ TEST(JsonReport, RoundTripsTheReductionsNumbers) {
   const char* zone_keys[] = {"ext_rad", "med_rad",  "z_width", "drt0",  "drt1", "dro1",  "obs_err",
                              "corr",    "corr_err", "kn",      "slope", "dh",   "sum_dh"};
   for (std::size_t t = 0; t < std::size(tests); ++t) {
-    const TestFigures f = FiguresOf(tests[t]);
+    const TestFigures f = FiguresOf(tests[t]).value();
     const std::string test = "d['tests'][" + std::to_string(t) + "]";
     std::vector<std::string> expressions;
     for (std::size_t z = 0; z < f.zones.size(); ++z)
@@ -695,7 +698,7 @@ TEST_P(BadLogRefused, WithTheReadersLine) {
     const testing::CommandResult r = Report(args, folder);
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "foucault-report: " + reading.error + "\n");
+    EXPECT_EQ(r.err, "foucault-report: " + MessageOf(reading) + "\n");
   }
   EXPECT_EQ(testing::ReadFile(log), GetParam().text) << "the log was changed";
   EXPECT_FALSE(fs::exists(folder.Path("m.pdf")));
@@ -805,7 +808,7 @@ TEST(PlotOfTests, PassesThroughTheZoneEdgeHeights) {
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out, "");
 
-  const TestFigures f = FiguresOf(WorkedExample());
+  const TestFigures f = FiguresOf(WorkedExample()).value();
   ASSERT_TRUE(f.after_focus);
   ProfilePlot expected;
   expected.title = ProfilePlotTitle(200, 1200, -1);

@@ -7,12 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "report_command_support.hpp"
 #include "report_output/figure_text.hpp"
 #include "report_output/json_writer.hpp"
 #include "report_output/plot_output.hpp"
 #include "report_output/selection.hpp"
 #include "report_output/text_output.hpp"
-#include "report_command_support.hpp"
+#include "result_text.hpp"
 
 namespace foucault {
 namespace {
@@ -36,12 +37,13 @@ class TestNumbers : public ::testing::TestWithParam<NumbersCase> {};
 
 TEST_P(TestNumbers, SelectTheTests) {
   const NumbersCase& c = GetParam();
-  const Selection s = TestsByNumber(c.asked, c.tests);
+  const Result<std::vector<int>> s = TestsByNumber(c.asked, c.tests);
   if (c.problem.empty()) {
-    EXPECT_TRUE(s.ok()) << s.problem;
-    EXPECT_EQ(s.numbers, c.numbers);
+    ASSERT_TRUE(s.ok()) << s.message();
+    EXPECT_EQ(*s, c.numbers);
   } else {
-    EXPECT_NE(s.problem.find(c.problem), std::string::npos) << s.problem;
+    ASSERT_FALSE(s.ok());
+    EXPECT_NE(s.message().find(c.problem), std::string::npos) << s.message();
   }
 }
 
@@ -71,13 +73,13 @@ class AverageList : public ::testing::TestWithParam<ListCase> {};
 
 TEST_P(AverageList, NamesTheTestsOrTheProblem) {
   const ListCase& c = GetParam();
-  const Selection s = AveragedTests(c.items, c.tests);
+  const Result<std::vector<int>> s = AveragedTests(c.items, c.tests);
   if (c.problem.empty()) {
-    EXPECT_TRUE(s.ok()) << s.problem;
-    EXPECT_EQ(s.numbers, c.numbers);
+    ASSERT_TRUE(s.ok()) << s.message();
+    EXPECT_EQ(*s, c.numbers);
   } else {
-    EXPECT_FALSE(s.ok());
-    EXPECT_NE(s.problem.find(c.problem), std::string::npos) << s.problem;
+    ASSERT_FALSE(s.ok());
+    EXPECT_NE(s.message().find(c.problem), std::string::npos) << s.message();
   }
 }
 
@@ -215,20 +217,21 @@ TEST(PlotOfReport, DrawsTheTestsAndTheAverageWithItsBars) {
   Report report;
   report.log_name = "mirror.foucault";
   report.tests = {ReportTest(2, records[1]), ReportTest(4, records[3])};
-  AverageOutcome average = ReportAverage({1, 2, 3}, records);
-  ASSERT_TRUE(average.average) << average.problem;
-  report.average = average.average;
+  Result<ReportedAverage> average = ReportAverage({1, 2, 3}, records);
+  ASSERT_TRUE(average.ok()) << average.message();
+  report.average = *average;
 
-  const PlotOutcome plot = PlotOf(report);
-  ASSERT_EQ(plot.problem, "");
-  EXPECT_EQ(plot.plot.title, ProfilePlotTitle(200, 1200, -1));
-  ASSERT_EQ(plot.plot.series.size(), 3u);
-  EXPECT_EQ(plot.plot.series[0].label, "test 2, 2026-11-02 20:30");
-  EXPECT_EQ(plot.plot.series[1].label, "test 4, 2026-11-04 20:30");
-  EXPECT_EQ(plot.plot.series[2].label, "mean of tests 1-3");
+  const Result<ProfilePlot> charted = PlotOf(report);
+  ASSERT_TRUE(charted.ok()) << charted.message();
+  const ProfilePlot& plot = *charted;
+  EXPECT_EQ(plot.title, ProfilePlotTitle(200, 1200, -1));
+  ASSERT_EQ(plot.series.size(), 3u);
+  EXPECT_EQ(plot.series[0].label, "test 2, 2026-11-02 20:30");
+  EXPECT_EQ(plot.series[1].label, "test 4, 2026-11-04 20:30");
+  EXPECT_EQ(plot.series[2].label, "mean of tests 1-3");
   const TestFigures* figures[] = {&report.tests[0].figures, &report.tests[1].figures, &report.average->figures.test};
   for (std::size_t k = 0; k < 3; ++k) {
-    const ProfileSeries& s = plot.plot.series[k];
+    const ProfileSeries& s = plot.series[k];
     const AfterFocus& a = *figures[k]->after_focus;
     EXPECT_EQ(s.wavefront_rms_waves, a.rms_waves);
     EXPECT_EQ(s.strehl, a.strehl);
@@ -241,7 +244,7 @@ TEST(PlotOfReport, DrawsTheTestsAndTheAverageWithItsBars) {
     EXPECT_EQ(s.error_bars.empty(), k < 2) << k;
   }
   const std::vector<EdgeSpread>& edges = report.average->figures.edges;
-  const ProfileSeries& mean = plot.plot.series[2];
+  const ProfileSeries& mean = plot.series[2];
   ASSERT_EQ(mean.error_bars.size(), edges.size());
   ASSERT_EQ(edges.size(), 5u);
   for (std::size_t i = 0; i < edges.size(); ++i) {
@@ -256,15 +259,16 @@ TEST(PlotOfReport, DrawsTheTestsAndTheAverageWithItsBars) {
 TEST(PlotOfReport, RefusesWhatCannotBeDrawnTogether) {
   TestInput other = WorkedExample();
   other.F = 1000;
-  EXPECT_NE(PlotOf(ReportOf({WorkedExample(), other}))
-                .problem.find("test 2, 2026-11-02 20:30 is of another mirror than "
-                              "test 1, 2026-11-01 20:30 (its focal length differs)"),
+  EXPECT_NE(testing::MessageOf(PlotOf(ReportOf({WorkedExample(), other})))
+                .find("test 2, 2026-11-02 20:30 is of another mirror than "
+                      "test 1, 2026-11-01 20:30 (its focal length differs)"),
             std::string::npos);
   TestInput back = WorkedExample();
   back.radii = {40, 85, 65, 100};
-  EXPECT_NE(PlotOf(ReportOf({WorkedExample(), back})).problem.find("test 2, 2026-11-02 20:30 has no profile"),
-            std::string::npos);
-  EXPECT_NE(PlotOf(ReportOf({})).problem.find("mirror.foucault holds no tests"), std::string::npos);
+  EXPECT_NE(
+      testing::MessageOf(PlotOf(ReportOf({WorkedExample(), back}))).find("test 2, 2026-11-02 20:30 has no profile"),
+      std::string::npos);
+  EXPECT_NE(testing::MessageOf(PlotOf(ReportOf({}))).find("mirror.foucault holds no tests"), std::string::npos);
 }
 
 TEST(PlotOfReport, LabelsTheTestsByTheirTime) {

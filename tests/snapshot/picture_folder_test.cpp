@@ -7,6 +7,7 @@
 #include <string>
 
 #include "files.hpp"
+#include "result_text.hpp"
 #include "snapshot/picture_folder.hpp"
 #include "temp_folder.hpp"
 
@@ -96,27 +97,25 @@ TEST(SavePicture, NeverReplacesAFileAndCleansUpAfterAFailure) {
   testing::TempFolder folder;
   const std::time_t moment = 1798700000;
   const auto write = [](const std::string& text) {
-    return [text](const std::string& path, std::string&) {
+    return [text](const std::string& path) -> Status {
       std::ofstream(path, std::ios::binary) << text;
-      return true;
+      return {};
     };
   };
-  const PictureSaved first = SavePicture(folder.Dir(), moment, write("first"));
-  const PictureSaved second = SavePicture(folder.Dir(), moment, write("second"));
-  ASSERT_EQ(first.error, "");
-  ASSERT_EQ(second.error, "");
-  EXPECT_NE(first.path, second.path);
-  EXPECT_EQ(second.path.filename().string().substr(24), "-2.png");
-  EXPECT_EQ(testing::ReadFile(first.path), "first");
+  const Result<fs::path> first = SavePicture(folder.Dir(), moment, write("first"));
+  const Result<fs::path> second = SavePicture(folder.Dir(), moment, write("second"));
+  ASSERT_EQ(testing::MessageOf(first), "");
+  ASSERT_EQ(testing::MessageOf(second), "");
+  EXPECT_NE(*first, *second);
+  EXPECT_EQ(second->filename().string().substr(24), "-2.png");
+  EXPECT_EQ(testing::ReadFile(*first), "first");
 
-  const PictureSaved failed = SavePicture(folder.Dir(), moment, [](const std::string&, std::string& error) {
-    error = "disk full";
-    return false;
-  });
-  EXPECT_EQ(failed.error, "disk full");
+  const Result<fs::path> failed =
+      SavePicture(folder.Dir(), moment, [](const std::string&) -> Status { return Error("disk full"); });
+  EXPECT_EQ(testing::MessageOf(failed), "disk full");
   EXPECT_EQ(std::distance(fs::directory_iterator(folder.Dir()), fs::directory_iterator()), 2);
-  const PictureSaved nowhere = SavePicture(folder.Dir() / "missing", moment, write("x"));
-  EXPECT_NE(nowhere.error.find("cannot write"), std::string::npos);
+  const Result<fs::path> nowhere = SavePicture(folder.Dir() / "missing", moment, write("x"));
+  EXPECT_NE(testing::MessageOf(nowhere).find("cannot write"), std::string::npos);
 }
 
 }  // namespace

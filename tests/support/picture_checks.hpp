@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "files.hpp"
-#include "snapshot/png_rgb.hpp"
+#include "png_read.hpp"
 
 namespace foucault::testing {
 
@@ -87,9 +87,12 @@ inline bool NearColour(const Raster& r, double x, double y, std::array<std::uint
 }
 
 inline Raster ReadPng(const std::string& path) {
+  RgbPicture picture = ReadRgbPng(path);
+  if (!picture.error.empty()) return Raster{};
   Raster r;
-  std::string error;
-  if (!ReadRgbPng(path, r.width, r.height, r.rgb, error)) r = Raster{};
+  r.width = picture.width;
+  r.height = picture.height;
+  r.rgb = std::move(picture.rgb);
   return r;
 }
 

@@ -5,11 +5,9 @@
 
 #include "reduction/mirror.hpp"
 #include "report/reduce.hpp"
+#include "worked_example.hpp"
 
 namespace foucault::testing {
-
-// The worked example: a 200 mm f/6 paraboloid read on four zones.
-inline TestInput WorkedExample() { return TestInput{200, 1200, -1, 4, {40, 65, 85, 100}, {0, 0.9f, 1.95f, 3.1f}, 1}; }
 
 // A mirror with n zones at the radii an empty entry stores, every reading 0.
 inline TestInput SuggestedMirror(float D, float F, float b, int n) {

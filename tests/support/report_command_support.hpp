@@ -24,13 +24,7 @@ inline LogRecord RecordOf(const TestInput& t, int day = 1, std::string note = ""
   char time[32];
   std::snprintf(time, sizeof time, "2026-11-%02dT20:30:00Z", day);
   r.time = time;
-  r.diameter = t.D;
-  r.focal_length = t.F;
-  r.conic = t.b;
-  r.zones = t.zones;
-  r.radii = t.radii;
-  r.readings = t.readings;
-  r.scale = t.Y;
+  r.test = t;
   r.version = "1.0.0";
   r.note = std::move(note);
   return r;

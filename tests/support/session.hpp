@@ -30,18 +30,17 @@ struct Session {
 // returned exit code -2 and a log line "script error: ...".
 inline Session RunSession(const std::string& script, std::uint64_t step_limit = 0, const ProgramOptions& program = {}) {
   Session s;
-  std::vector<ScriptItem> items;
-  std::string error;
-  if (!ParseScript(script, items, error)) {
+  const Result<std::vector<ScriptItem>> items = ParseScript(script);
+  if (!items.ok()) {
     s.exit_code = -2;
-    s.log.push_back("script error: " + error);
+    s.log.push_back("script error: " + items.message());
     return s;
   }
   ReplayOptions options;
   options.log = [&](const std::string& line) { s.log.push_back(line); };
   options.snap = [&](const Snapshot& snap) { s.snaps[snap.name] = snap; };
   options.step_limit = step_limit;
-  s.exit_code = Replay(items, options, [&](Screen& screen) { return RunProgramWith(screen, program); });
+  s.exit_code = Replay(*items, options, [&](Screen& screen) { return RunProgramWith(screen, program); });
   return s;
 }
 

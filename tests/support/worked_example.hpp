@@ -7,9 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "reduction/test_input.hpp"
 #include "reduction/zone_table.hpp"
 
 namespace foucault::testing {
+
+// The worked example as it is typed: a 200 mm f/6 paraboloid read on four
+// zones.
+inline TestInput WorkedExample() { return TestInput{200, 1200, -1, 4, {40, 65, 85, 100}, {0, 0.9f, 1.95f, 3.1f}, 1}; }
 
 struct WorkedColumn {
   std::string name;

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/result.hpp"
 #include "pc/backend.hpp"
 #include "snapshot/snapshot.hpp"
 
@@ -23,9 +24,9 @@ struct ScriptItem {
 
 // Parses a replay script (UTF-8): every character one key (mapped to CP437),
 // line breaks ignored, {Token}s for special keys, {{ for "{", {wait} and
-// {snap NAME}; token names in any letter case. On error returns false with a
-// one-line reason.
-bool ParseScript(std::string_view text, std::vector<ScriptItem>& items, std::string& error);
+// {snap NAME}; token names in any letter case. Refused with a one-line
+// reason that says where.
+Result<std::vector<ScriptItem>> ParseScript(std::string_view text);
 
 // "line L, column C" of a byte offset of a script, columns in characters.
 std::string ScriptPosition(std::string_view text, std::size_t offset);

@@ -111,8 +111,8 @@ std::string Shown(std::string_view s) {
 
 }  // namespace
 
-bool ParseScript(std::string_view text, std::vector<ScriptItem>& items, std::string& error) {
-  items.clear();
+Result<std::vector<ScriptItem>> ParseScript(std::string_view text) {
+  std::vector<ScriptItem> items;
   const auto where = [text](std::size_t at) { return ScriptPosition(text, at); };
   std::size_t pos = 0;
   while (pos < text.size()) {
@@ -129,8 +129,7 @@ bool ParseScript(std::string_view text, std::vector<ScriptItem>& items, std::str
       }
       const std::size_t close = text.find_first_of("}{\n\r", pos + 1);
       if (close == std::string_view::npos || text[close] != '}') {
-        error = where(pos) + ": unclosed token: \"{\" without \"}\" (write \"{{\" for the key \"{\")";
-        return false;
+        return Error(where(pos) + ": unclosed token: \"{\" without \"}\" (write \"{{\" for the key \"{\")");
       }
       const std::string_view token = text.substr(pos + 1, close - pos - 1);
       if (SameName(token, "wait")) {
@@ -138,9 +137,8 @@ bool ParseScript(std::string_view text, std::vector<ScriptItem>& items, std::str
       } else if (SameName(token.substr(0, 4), "snap") && (token.size() == 4 || token[4] == ' ')) {
         const std::string_view name = token.size() > 4 ? token.substr(5) : std::string_view{};
         if (!ValidSnapName(name)) {
-          error =
-              where(pos) + ": bad snapshot name \"" + Shown(name) + "\": use 1 to 240 letters, digits, \"-\" and \"_\"";
-          return false;
+          return Error(where(pos) + ": bad snapshot name \"" + Shown(name) +
+                       "\": use 1 to 240 letters, digits, \"-\" and \"_\"");
         }
         items.push_back({ScriptItem::Kind::Snap, {}, std::string(name), pos});
       } else {
@@ -148,8 +146,7 @@ bool ParseScript(std::string_view text, std::vector<ScriptItem>& items, std::str
         for (const auto& k : NamedKeys())
           if (SameName(k.name, token)) found = &k;
         if (!found) {
-          error = where(pos) + ": unknown token {" + Shown(token) + "}: the tokens are " + ValidTokens();
-          return false;
+          return Error(where(pos) + ": unknown token {" + Shown(token) + "}: the tokens are " + ValidTokens());
         }
         items.push_back({ScriptItem::Kind::Key, found->key, {}, pos});
       }
@@ -159,19 +156,17 @@ bool ParseScript(std::string_view text, std::vector<ScriptItem>& items, std::str
     char32_t code = 0;
     const std::size_t len = DecodeUtf8(text, pos, code);
     if (len == 0) {
-      error = where(pos) + ": the script is not valid UTF-8";
-      return false;
+      return Error(where(pos) + ": the script is not valid UTF-8");
     }
     const int key = code == 0 ? -1 : CharacterKey(code);
     if (key < 0) {
-      error =
-          where(pos) + ": the character \"" + Shown(text.substr(pos, len)) + "\" is not a key of the PC's code page";
-      return false;
+      return Error(where(pos) + ": the character \"" + Shown(text.substr(pos, len)) +
+                   "\" is not a key of the PC's code page");
     }
     items.push_back({ScriptItem::Kind::Key, keys::Plain(static_cast<char>(key)), {}, pos});
     pos += len;
   }
-  return true;
+  return items;
 }
 
 std::string ScriptPosition(std::string_view text, std::size_t offset) {

@@ -283,15 +283,14 @@ class SdlBackend final : public Backend {
       if (!value) return std::nullopt;
       return std::string(value);
     };
-    const PictureSaved saved =
-        SavePicture(PicturesFolder(env), std::time(nullptr),
-                    [&](const std::string& path, std::string& error) { return WriteRgbPng(picture, path, error); });
+    const Result<std::filesystem::path> saved = SavePicture(
+        PicturesFolder(env), std::time(nullptr), [&](const std::string& path) { return WriteRgbPng(picture, path); });
     std::string title;
-    if (saved.error.empty()) {
-      title = std::string(kTitle) + " - picture " + saved.path.filename().string();
+    if (saved.ok()) {
+      title = std::string(kTitle) + " - picture " + saved->filename().string();
     } else {
-      std::fprintf(stderr, "foucault: no picture: %s\n", saved.error.c_str());
-      title = std::string(kTitle) + " - no picture: " + saved.error;
+      std::fprintf(stderr, "foucault: no picture: %s\n", saved.message().c_str());
+      title = std::string(kTitle) + " - no picture: " + saved.message();
     }
     SDL_SetWindowTitle(window_, title.c_str());
     title_back_at_ = NowMicros() + kTitleMessageMicros;
@@ -339,7 +338,7 @@ std::string DisplayDrivers() {
 
 }  // namespace
 
-std::unique_ptr<Backend> CreateSdlBackend(std::string& error) {
+Result<std::unique_ptr<Backend>> CreateSdlBackend() {
   // The picture is drawn by the program itself into the window surface; an
   // OpenGL context behind that surface would only cost memory and wake-ups.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -352,17 +351,14 @@ std::unique_ptr<Backend> CreateSdlBackend(std::string& error) {
     QuietStderr quiet;
     init = SDL_Init(SDL_INIT_VIDEO);
   }
-  if (init != 0) {
-    error = "no display is available (" + OneLine(SDL_GetError()) + ")";
-    return nullptr;
-  }
+  if (init != 0) return Error("no display is available (" + OneLine(SDL_GetError()) + ")");
   const int scale = InitialScale();
   SDL_Window* window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth * scale,
                                         kGraphicsHeight * scale, SDL_WINDOW_RESIZABLE);
   if (!window) {
-    error = OneLine(SDL_GetError());
+    Error error(OneLine(SDL_GetError()));
     SDL_Quit();
-    return nullptr;
+    return error;
   }
   SDL_SetWindowMinimumSize(window, kScreenWidth / 4, kGraphicsHeight / 4);
   std::unique_ptr<SdlSpeaker> speaker;
@@ -371,7 +367,7 @@ std::unique_ptr<Backend> CreateSdlBackend(std::string& error) {
     speaker = OpenSdlSpeaker();
   }
   SDL_StartTextInput();
-  return std::make_unique<SdlBackend>(window, std::move(speaker));
+  return std::unique_ptr<Backend>(std::make_unique<SdlBackend>(window, std::move(speaker)));
 }
 
 }  // namespace foucault

@@ -16,15 +16,20 @@
 // The page's side of each call is in web/foucault-page.js, reached through
 // Module.foucaultPage; these bodies only pass the numbers along.
 
+// The page's side of each call is JavaScript, which clang-format would
+// take for C++.
+// clang-format off
 // Puts a 640 x height RGBA frame into the canvas (which is resized to the
 // frame when the display mode changes its height).
-EM_JS(void, web_present, (const std::uint8_t* rgba, int width, int height),
-      { Module.foucaultPage.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height); });
+EM_JS(void, web_present, (const std::uint8_t* rgba, int width, int height), {
+  Module.foucaultPage.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+});
 
 // Shows the line-input cursor as an overlay rectangle in frame pixels (or
 // hides it when visible is 0); the page makes it blink.
-EM_JS(void, web_cursor, (int visible, int x, int y, int width, int height, int red, int green, int blue),
-      { Module.foucaultPage.cursor(visible != 0, x, y, width, height, red, green, blue); });
+EM_JS(void, web_cursor, (int visible, int x, int y, int width, int height, int red, int green, int blue), {
+  Module.foucaultPage.cursor(visible != 0, x, y, width, height, red, green, blue);
+});
 
 // The next queued key as kind * unit + value, 0 when none is queued.
 EM_JS(int, web_take_key, (), { return Module.foucaultPage.takeKey(); });
@@ -34,12 +39,16 @@ EM_JS(void, web_begin_wait, (), { Module.foucaultPage.beginWait(); });
 
 // Sleeps until a key is queued, or `millis` have passed: the browser runs on
 // meanwhile and the program goes on when the page wakes it.
-EM_ASYNC_JS(void, web_sleep_until_key, (int millis),
-            { await new Promise((resolve) = > Module.foucaultPage.waitForKey(resolve, millis)); });
+EM_ASYNC_JS(void, web_sleep_until_key, (int millis), {
+  await new Promise((resolve) => Module.foucaultPage.waitForKey(resolve, millis));
+});
 
-EM_JS(void, web_tone, (double hz, double ticks, double seconds), { Module.foucaultPage.tone(hz, ticks, seconds); });
+EM_JS(void, web_tone, (double hz, double ticks, double seconds), {
+  Module.foucaultPage.tone(hz, ticks, seconds);
+});
 
 EM_JS(void, web_mode, (int graphics), { Module.foucaultPage.mode(graphics != 0); });
+// clang-format on
 
 EM_JS(void, web_ended, (int code), { Module.foucaultPage.ended(code); });
 
