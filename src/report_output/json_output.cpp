@@ -1,162 +1,145 @@
 #include "report_output/json_output.hpp"
 
+#include <cmath>
+#include <nlohmann/json.hpp>
+
 #include "report/history.hpp"
-#include "report_output/json_writer.hpp"
 
 namespace foucault {
 
 namespace {
 
+// Keys in the order they are written: the order is part of what a reader
+// of the report sees.
+using Json = nlohmann::ordered_json;
+
 // The zones' keys, in the order of the results table's columns 1..14.
 constexpr const char* kZoneKeys[] = {"ext_rad", "med_rad",  "z_width", "drt0",  "drt1", "dro1",  "obs_err",
                                      "corr",    "corr_err", "kn",      "slope", "dh",   "sum_dh"};
 
+// A number, or null where it is absent or not finite. A single is written
+// as the double it widens to, exactly: a reader that narrows it again gets
+// the stored single back, bit for bit.
+Json Number(double value) { return std::isfinite(value) ? Json(value) : Json(nullptr); }
+Json Number(std::optional<double> value) { return value ? Number(*value) : Json(nullptr); }
+Json Number(std::optional<float> value) { return value ? Number(static_cast<double>(*value)) : Json(nullptr); }
+Json Single(float value) { return Number(static_cast<double>(value)); }
+
 // A record's note; null where it has none, and for the mean of an average.
-void Note(JsonWriter& json, const LogRecord* record) {
-  json.Key("note");
-  if (record && !record->note.empty()) {
-    json.String(record->note);
-  } else {
-    json.Null();
-  }
-}
+Json Note(const LogRecord* record) { return record && !record->note.empty() ? Json(record->note) : Json(nullptr); }
 
-// A test's keys, inside its object. `test` is absent for the mean of an
-// average, which is no test of the log: its index and time are null.
-void TestKeys(JsonWriter& json, const TestFigures& f, const ReportedTest* test) {
-  json.Key("index");
-  if (test) {
-    json.Int(test->number);
-  } else {
-    json.Null();
-  }
-  json.Key("time");
-  if (test) {
-    json.String(test->record.time);
-  } else {
-    json.Null();
-  }
-  json.Key("diameter").Single(f.setup.D);
-  json.Key("focal_length").Single(f.setup.F);
-  json.Key("conic").Single(f.setup.b);
-  json.Key("scale").Single(f.setup.Y);
-  Note(json, test ? &test->record : nullptr);
-  json.Key("zones").BeginArray();
+// A test's keys. `test` is absent for the mean of an average, which is no
+// test of the log: its index and time are null.
+Json TestKeys(const TestFigures& f, const ReportedTest* test) {
+  Json json = Json::object();
+  json["index"] = test ? Json(test->number) : Json(nullptr);
+  json["time"] = test ? Json(test->record.time) : Json(nullptr);
+  json["diameter"] = Single(f.setup.D);
+  json["focal_length"] = Single(f.setup.F);
+  json["conic"] = Single(f.setup.b);
+  json["scale"] = Single(f.setup.Y);
+  json["note"] = Note(test ? &test->record : nullptr);
+  Json zones = Json::array();
   for (std::size_t i = 0; i < f.zones.size(); ++i) {
-    json.BeginObject(true);
-    for (int c = 1; c <= static_cast<int>(std::size(kZoneKeys)); ++c)
-      json.Key(kZoneKeys[c - 1]).Single(f.zones[i].Raw(c));
-    json.Key("rta");
-    if (f.millies_lacroix) {
-      json.Double(f.millies_lacroix->rta.at(i));
-    } else {
-      json.Null();
-    }
-    json.EndObject();
+    Json zone = Json::object();
+    for (int c = 1; c <= static_cast<int>(std::size(kZoneKeys)); ++c) zone[kZoneKeys[c - 1]] = Single(f.zones[i].Raw(c));
+    zone["rta"] = f.millies_lacroix ? Number(f.millies_lacroix->rta.at(i)) : Json(nullptr);
+    zones.push_back(std::move(zone));
   }
-  json.EndArray();
-  json.Key("correction_constant").Single(f.setup.CorrectionConstant);
-  json.Key("error_fraction").Single(f.error_fraction);
-  json.Key("wavefront_fraction").Single(f.wavefront_fraction);
-  json.Key("surface_pv_waves").Double(f.surface_pv_waves);
-  json.Key("surface_pv_nm").Double(f.surface_pv_nm);
+  json["zones"] = std::move(zones);
+  json["correction_constant"] = Single(f.setup.CorrectionConstant);
+  json["error_fraction"] = Number(f.error_fraction);
+  json["wavefront_fraction"] = Number(f.wavefront_fraction);
+  json["surface_pv_waves"] = Number(f.surface_pv_waves);
+  json["surface_pv_nm"] = Number(f.surface_pv_nm);
   const auto& focus = f.after_focus;
-  json.Key("wavefront_rms_waves").Double(focus ? std::optional(focus->rms_waves) : std::nullopt);
-  json.Key("wavefront_pv_waves").Double(focus ? std::optional(focus->pv_waves) : std::nullopt);
-  json.Key("strehl").Double(focus ? std::optional(focus->strehl) : std::nullopt);
-  json.Key("rta_max").Double(f.millies_lacroix ? std::optional(f.millies_lacroix->largest) : std::nullopt);
-  json.Key("best_fit_conic").Double(f.conic ? std::optional(f.conic->b) : std::nullopt);
-  json.Key("percent_correction").Double(f.conic ? f.conic->percent_correction : std::nullopt);
+  json["wavefront_rms_waves"] = focus ? Number(focus->rms_waves) : Json(nullptr);
+  json["wavefront_pv_waves"] = focus ? Number(focus->pv_waves) : Json(nullptr);
+  json["strehl"] = focus ? Number(focus->strehl) : Json(nullptr);
+  json["rta_max"] = f.millies_lacroix ? Number(f.millies_lacroix->largest) : Json(nullptr);
+  json["best_fit_conic"] = f.conic ? Number(f.conic->b) : Json(nullptr);
+  json["percent_correction"] = f.conic ? Number(f.conic->percent_correction) : Json(nullptr);
+  return json;
 }
 
-void Spread(JsonWriter& json, const SpreadFigures& s) {
-  json.BeginObject(true);
-  json.Key("surface_pv_waves").Double(s.surface_pv_waves);
-  json.Key("wavefront_rms_waves").Double(s.wavefront_rms_waves);
-  json.Key("strehl").Double(s.strehl);
-  json.Key("rta_max").Double(s.rta_max);
-  json.Key("percent_correction").Double(s.percent_correction);
-  json.EndObject();
+Json Spread(const SpreadFigures& s) {
+  Json json = Json::object();
+  json["surface_pv_waves"] = Number(s.surface_pv_waves);
+  json["wavefront_rms_waves"] = Number(s.wavefront_rms_waves);
+  json["strehl"] = Number(s.strehl);
+  json["rta_max"] = Number(s.rta_max);
+  json["percent_correction"] = Number(s.percent_correction);
+  return json;
 }
 
 // Which tests an average is of: the first, the last, and all of them.
-void AveragedRecords(JsonWriter& json, const ReportedAverage& a) {
-  json.Key("first").Int(a.numbers.front());
-  json.Key("last").Int(a.numbers.back());
-  json.Key("records").BeginArray(true);
-  for (const int n : a.numbers) json.Int(n);
-  json.EndArray();
+void AveragedRecords(Json& json, const ReportedAverage& a) {
+  json["first"] = a.numbers.front();
+  json["last"] = a.numbers.back();
+  json["records"] = a.numbers;
 }
 
-void HistoryKeys(JsonWriter& json, const HistoryRow& row) {
-  json.Key("error_fraction").Single(row.error_fraction);
-  json.Key("wavefront_rms_waves").Double(row.wavefront_rms_waves);
-  json.Key("strehl").Double(row.strehl);
-  json.Key("rta_max").Double(row.rta_max);
-  json.Key("percent_correction").Double(row.percent_correction);
+void HistoryKeys(Json& json, const HistoryRow& row) {
+  json["error_fraction"] = Number(row.error_fraction);
+  json["wavefront_rms_waves"] = Number(row.wavefront_rms_waves);
+  json["strehl"] = Number(row.strehl);
+  json["rta_max"] = Number(row.rta_max);
+  json["percent_correction"] = Number(row.percent_correction);
 }
 
-void AverageKeys(JsonWriter& json, const ReportedAverage& a) {
-  json.Key("average").BeginObject();
+Json AverageKeys(const ReportedAverage& a) {
+  Json json = Json::object();
   AveragedRecords(json, a);
-  json.Key("test").BeginObject();
-  TestKeys(json, a.figures.test, nullptr);
-  json.EndObject();
-  json.Key("zones").BeginArray();
+  json["test"] = TestKeys(a.figures.test, nullptr);
+  Json zones = Json::array();
   for (const ZoneStatistics& z : a.figures.zones) {
-    json.BeginObject(true);
-    json.Key("mean").Double(z.mean);
-    json.Key("sd").Double(z.sd);
-    json.Key("count").Int(z.count);
-    json.EndObject();
+    Json zone = Json::object();
+    zone["mean"] = Number(z.mean);
+    zone["sd"] = Number(z.sd);
+    zone["count"] = z.count;
+    zones.push_back(std::move(zone));
   }
-  json.EndArray();
-  json.Key("p05");
-  Spread(json, a.figures.p05);
-  json.Key("p95");
-  Spread(json, a.figures.p95);
-  json.EndObject();
+  json["zones"] = std::move(zones);
+  json["p05"] = Spread(a.figures.p05);
+  json["p95"] = Spread(a.figures.p95);
+  return json;
 }
+
+// The text of a report: two blanks of indentation, UTF-8 as it is (a note
+// in any script stays readable), a line end after the last brace.
+std::string Text(const Json& json) { return json.dump(2, ' ', false, Json::error_handler_t::replace) + "\n"; }
 
 }  // namespace
 
 std::string JsonReport(const Report& report) {
-  JsonWriter json;
-  json.BeginObject();
-  json.Key("tests").BeginArray();
-  for (const ReportedTest& t : report.tests) {
-    json.BeginObject();
-    TestKeys(json, t.figures, &t);
-    json.EndObject();
-  }
-  json.EndArray();
-  if (report.average) AverageKeys(json, *report.average);
-  json.EndObject();
-  return json.Text();
+  Json json = Json::object();
+  Json tests = Json::array();
+  for (const ReportedTest& t : report.tests) tests.push_back(TestKeys(t.figures, &t));
+  json["tests"] = std::move(tests);
+  if (report.average) json["average"] = AverageKeys(*report.average);
+  return Text(json);
 }
 
 std::string JsonHistory(const Report& report) {
-  JsonWriter json;
-  json.BeginObject();
-  json.Key("tests").BeginArray();
+  Json json = Json::object();
+  Json tests = Json::array();
   for (const ReportedTest& t : report.tests) {
-    json.BeginObject(true);
-    json.Key("index").Int(t.number);
-    json.Key("time").String(t.record.time);
-    HistoryKeys(json, HistoryOf(t.figures));
-    Note(json, &t.record);
-    json.EndObject();
+    Json row = Json::object();
+    row["index"] = t.number;
+    row["time"] = t.record.time;
+    HistoryKeys(row, HistoryOf(t.figures));
+    row["note"] = Note(&t.record);
+    tests.push_back(std::move(row));
   }
-  json.EndArray();
+  json["tests"] = std::move(tests);
   if (report.average) {
     const ReportedAverage& a = *report.average;
-    json.Key("average").BeginObject(true);
-    AveragedRecords(json, a);
-    HistoryKeys(json, HistoryOf(a.figures.test));
-    json.EndObject();
+    Json average = Json::object();
+    AveragedRecords(average, a);
+    HistoryKeys(average, HistoryOf(a.figures.test));
+    json["average"] = std::move(average);
   }
-  json.EndObject();
-  return json.Text();
+  return Text(json);
 }
 
 }  // namespace foucault

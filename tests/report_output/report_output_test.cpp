@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "report_command_support.hpp"
 #include "report_output/figure_text.hpp"
-#include "report_output/json_writer.hpp"
+#include "report_output/json_output.hpp"
 #include "report_output/plot_output.hpp"
 #include "report_output/selection.hpp"
 #include "report_output/text_output.hpp"
@@ -139,26 +141,20 @@ TEST(FigureText, NotesStayOnTheirLine) {
   EXPECT_EQ(OneLine("Å and µ"), "Å and µ");
 }
 
-TEST(JsonText, StringsEscapeWhatJsonAsks) {
-  EXPECT_EQ(JsonString("a\"b\\c"), "\"a\\\"b\\\\c\"");
-  EXPECT_EQ(JsonString("\n\r\t\b\f"), "\"\\n\\r\\t\\b\\f\"");
-  EXPECT_EQ(JsonString(std::string("\x01\x1f", 2)), "\"\\u0001\\u001f\"");
-  EXPECT_EQ(JsonString("λ/4 Å"), "\"λ/4 Å\"");
-}
-
-TEST(JsonText, WriterPlacesCommasAndLevels) {
-  JsonWriter json;
-  json.BeginObject();
-  json.Key("a").BeginArray(true);
-  json.Int(1);
-  json.Single(0.5f);
-  json.Null();
-  json.EndArray();
-  json.Key("b").BeginObject();
-  json.EndObject();
-  json.Key("c").Double(std::nan(""));
-  json.EndObject();
-  EXPECT_EQ(json.Text(), "{\n  \"a\": [1, 0.5, null],\n  \"b\": {},\n  \"c\": null\n}\n");
+// The report's JSON read back by a JSON reader: a note holds what was
+// written, quotes, backslashes, control characters and all, and a figure
+// that is not finite is null.
+TEST(JsonText, ReadsBackAsWritten) {
+  LogRecord record = RecordOf(WorkedExample(), 1, "a\"b\\c\n\r\t\b\f\x01\x1f λ/4 Å");
+  Report report;
+  report.log_name = "mirror.foucault";
+  report.tests = {ReportTest(1, record)};
+  report.tests[0].figures.surface_pv_waves = std::nan("");
+  const nlohmann::ordered_json json = nlohmann::ordered_json::parse(JsonReport(report));
+  EXPECT_EQ(json["tests"][0]["note"], record.note);
+  EXPECT_TRUE(json["tests"][0]["surface_pv_waves"].is_null());
+  EXPECT_EQ(json["tests"][0]["index"], 1);
+  EXPECT_EQ(json.begin().key(), "tests");
 }
 
 // ---- Texts of special tests --------------------------------------------------
