@@ -28,9 +28,7 @@ bash scripts/package_test.sh
 stage "browser version: the number model and the reduction under node"
 bash scripts/web.sh tests
 
-if [ -f tests/apps/web_test.sh ]; then
-  stage "browser version: the page against the replay tool"
-  bash tests/apps/web_test.sh
-fi
+stage "browser version: the page against the replay tool"
+bash tests/apps/web_test.sh
 echo
 echo "all test stages passed"

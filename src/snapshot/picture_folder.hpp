@@ -24,7 +24,7 @@ std::optional<std::filesystem::path> XdgPicturesDir(std::string_view user_dirs, 
 // nullopt when unset) and the files it names.
 std::filesystem::path PicturesFolder(const std::function<std::optional<std::string>(const char*)>& env);
 
-// foucault-YYYYMMDD-HHMMSS.png for `moment` in local time, or with -N before
+// foucault-YYYYMMDD-HHMMSS.png for `local_time`, or with -N before
 // the extension for the N-th picture of that second (N from 2).
 std::string PictureFileName(std::tm local_time, int nth);
 

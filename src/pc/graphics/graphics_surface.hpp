@@ -70,9 +70,7 @@ class GraphicsSurface {
   Backend& backend_;
 };
 
-}  // namespace foucault
-
-namespace foucault {
 // Puts the pen at the centre of the screen, as after a mode change or a clear.
 void ResetPen(ScreenState& screen);
+
 }  // namespace foucault

@@ -44,7 +44,6 @@ class TextConsole {
   // while they last, no key is taken from the backend, so whatever the user
   // types meanwhile waits there, in order, for what comes after them.
   void TypeFirst(const std::vector<KeyText>& keys);
-  bool Typing() const { return !typed_.empty(); }
 
   // "" when no key waits, else the key's one or two characters; never waits.
   KeyText PollKey();
