@@ -33,7 +33,7 @@ using Clock = std::chrono::steady_clock;
 // a busy moment of the machine does not skew it.
 double ClearSeconds(int batches, int rounds) {
   static Bench b;
-  b.run.gfx.SetDisplayMode(DisplayMode::Graphics);
+  b.run.gfx.SetDisplayMode(DisplayMode::kGraphics);
   auto batch = [&] {
     const auto start = Clock::now();
     for (int i = 0; i < rounds; ++i) {
@@ -81,14 +81,14 @@ void WorkedExample(Run& run, int zones) {
       run.zones(i, kDro1) = 0.01f * static_cast<float>(i * i);
     }
   }
-  run.gfx.SetDisplayMode(DisplayMode::Graphics);
+  run.gfx.SetDisplayMode(DisplayMode::kGraphics);
   SetPlotWindow(run.gfx);
   Reduce(run.setup, run.zones);
 }
 
 void BM_FullScreenClear(benchmark::State& state) {
   Bench b;
-  b.run.gfx.SetDisplayMode(DisplayMode::Graphics);
+  b.run.gfx.SetDisplayMode(DisplayMode::kGraphics);
   Measure(state, [&] { b.run.text.ClearScreen(); });
 }
 BENCHMARK(BM_FullScreenClear);
@@ -101,7 +101,7 @@ BENCHMARK(BM_LogoDrawing);
 
 void BM_ParametersDecoration(benchmark::State& state) {
   Bench b;
-  b.run.gfx.SetDisplayMode(DisplayMode::Graphics);
+  b.run.gfx.SetDisplayMode(DisplayMode::kGraphics);
   SetEntryWindow(b.run.gfx);
   Measure(state, [&] {
     b.run.text.ClearScreen();
@@ -113,7 +113,7 @@ BENCHMARK(BM_ParametersDecoration);
 void BM_ReadingsDecoration(benchmark::State& state) {
   Bench b;
   LogoDrawing(b.run);
-  b.run.gfx.SetDisplayMode(DisplayMode::Graphics);
+  b.run.gfx.SetDisplayMode(DisplayMode::kGraphics);
   SetEntryWindow(b.run.gfx);
   Measure(state, [&] {
     b.run.text.ClearScreen();

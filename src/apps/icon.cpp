@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
   foucault::Screen screen(backend);
   foucault::Run run(screen);
   foucault::LogoDrawing(run);
-  run.gfx.SetDisplayMode(foucault::DisplayMode::Graphics);
+  run.gfx.SetDisplayMode(foucault::DisplayMode::kGraphics);
   foucault::SetEntryWindow(run.gfx);
   foucault::ReadingsDecoration(run);
 

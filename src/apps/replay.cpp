@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
   if (!script.ok()) return Fail(script.message());
   // log.txt is the event log: a snapshot of that name would write over it.
   for (const auto& item : *script)
-    if (item.kind == foucault::ScriptItem::Kind::Snap && item.name == "log")
+    if (item.kind == foucault::ScriptItem::Kind::kSnap && item.name == "log")
       return Fail("the snapshot name \"log\" is taken by the event log, log.txt");
 
   const fs::path outdir = outdir_arg;

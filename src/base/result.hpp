@@ -28,9 +28,9 @@ class Error {
       : message_(std::move(message)), kind_(kind) {}
 
   // One line, without a line end.
-  const std::string& message() const { return message_; }
-  ErrorKind kind() const { return kind_; }
-  bool bad_request() const { return kind_ == ErrorKind::kBadRequest; }
+  [[nodiscard]] const std::string& message() const { return message_; }
+  [[nodiscard]] ErrorKind kind() const { return kind_; }
+  [[nodiscard]] bool bad_request() const { return kind_ == ErrorKind::kBadRequest; }
 
  private:
   std::string message_;
@@ -51,14 +51,14 @@ class [[nodiscard]] Result {
   Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}  // NOLINT(google-explicit-constructor)
   Result(Error error) : state_(std::in_place_index<1>, std::move(error)) {}  // NOLINT(google-explicit-constructor)
 
-  bool ok() const { return state_.index() == 0; }
+  [[nodiscard]] bool ok() const { return state_.index() == 0; }
   explicit operator bool() const { return ok(); }
 
   T& value() & {
     Check();
     return std::get<0>(state_);
   }
-  const T& value() const& {
+  [[nodiscard]] const T& value() const& {
     Check();
     return std::get<0>(state_);
   }
@@ -71,11 +71,11 @@ class [[nodiscard]] Result {
   T* operator->() { return &value(); }
   const T* operator->() const { return &value(); }
 
-  const Error& error() const {
+  [[nodiscard]] const Error& error() const {
     if (ok()) result_detail::Misused();
     return std::get<1>(state_);
   }
-  const std::string& message() const { return error().message(); }
+  [[nodiscard]] const std::string& message() const { return error().message(); }
 
  private:
   void Check() const {
@@ -92,14 +92,14 @@ class [[nodiscard]] Result<void> {
   Result() = default;
   Result(Error error) : error_(std::move(error)), failed_(true) {}  // NOLINT(google-explicit-constructor)
 
-  bool ok() const { return !failed_; }
+  [[nodiscard]] bool ok() const { return !failed_; }
   explicit operator bool() const { return ok(); }
 
-  const Error& error() const {
+  [[nodiscard]] const Error& error() const {
     if (ok()) result_detail::Misused();
     return error_;
   }
-  const std::string& message() const { return error().message(); }
+  [[nodiscard]] const std::string& message() const { return error().message(); }
 
  private:
   Error error_{""};

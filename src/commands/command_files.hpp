@@ -22,7 +22,7 @@ class OutputFolder {
   // leaves nothing behind.
   static Result<OutputFolder> Make(const std::filesystem::path& path);
 
-  const std::filesystem::path& path() const { return path_; }
+  [[nodiscard]] const std::filesystem::path& path() const { return path_; }
   // Removes the folders Make created, deepest first, for a command that
   // gives up before it writes anything (a folder that is no longer empty
   // stays).

@@ -26,7 +26,7 @@ class LogFile {
   LogFile& operator=(const LogFile&) = delete;
   ~LogFile();
 
-  const std::string& path() const { return path_; }
+  [[nodiscard]] const std::string& path() const { return path_; }
 
   // Appends one record, checked as the reader checks it, after a blank line
   // when the file holds anything (and a line end before that when the file

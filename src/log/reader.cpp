@@ -47,7 +47,7 @@ class Source {
 
   // The characters of a value that stands on one line; empty when the place
   // is not one the text has.
-  std::string_view Span(const toml::source_region& region) const {
+  [[nodiscard]] std::string_view Span(const toml::source_region& region) const {
     const std::size_t line = region.begin.line;
     if (line == 0 || line > starts_.size() || region.end.line != line || region.end.column <= region.begin.column)
       return {};

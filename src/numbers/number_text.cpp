@@ -73,7 +73,7 @@ class ExactDecimal {
   }
 
   // The whole part without leading zeros, "0" when |x| < 1.
-  const std::string& Whole() const { return whole_; }
+  [[nodiscard]] const std::string& Whole() const { return whole_; }
 
   // The next digit of the fraction ('0' once it has ended).
   char NextFractionDigit() {

@@ -9,7 +9,7 @@
 
 namespace foucault {
 
-enum class DisplayMode { Text, Graphics };
+enum class DisplayMode { kText, kGraphics };
 
 inline constexpr int kScreenWidth = 640;
 inline constexpr int kGraphicsHeight = 480;
@@ -42,7 +42,7 @@ struct Pen {
 };
 
 struct ScreenState {
-  DisplayMode mode = DisplayMode::Text;
+  DisplayMode mode = DisplayMode::kText;
   // Row-major, stride kScreenWidth; the text mode uses the top 400 rows.
   std::array<std::uint8_t, kScreenWidth * kGraphicsHeight> pixels{};
   Palette palette = DefaultPalette();
@@ -62,10 +62,10 @@ struct ScreenState {
   bool cursor_visible = false;
   bool cursor_insert = true;
 
-  int Rows() const { return mode == DisplayMode::Text ? kTextRows : kGraphicsRows; }
-  int Height() const { return mode == DisplayMode::Text ? kTextHeight : kGraphicsHeight; }
+  [[nodiscard]] int Rows() const { return mode == DisplayMode::kText ? kTextRows : kGraphicsRows; }
+  [[nodiscard]] int Height() const { return mode == DisplayMode::kText ? kTextHeight : kGraphicsHeight; }
   std::uint8_t& Cell(int row, int col) { return cells[(row - 1) * kColumns + (col - 1)]; }
-  std::uint8_t Cell(int row, int col) const { return cells[(row - 1) * kColumns + (col - 1)]; }
+  [[nodiscard]] std::uint8_t Cell(int row, int col) const { return cells[(row - 1) * kColumns + (col - 1)]; }
 };
 
 // The line-input cursor as the backends draw it over the presented frame,

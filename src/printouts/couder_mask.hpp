@@ -106,7 +106,7 @@ enum class MaskPaper { kA4, kA3 };
 
 struct MaskRect {
   double left = 0, top = 0, right = 0, bottom = 0;  // sheet mm, y down
-  bool Holds(MaskPoint p) const { return p.x >= left && p.x <= right && p.y >= top && p.y <= bottom; }
+  [[nodiscard]] bool Holds(MaskPoint p) const { return p.x >= left && p.x <= right && p.y >= top && p.y <= bottom; }
 };
 
 // One printed page. The drawing appears inside `clip` (the whole page of a

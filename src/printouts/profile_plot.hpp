@@ -81,8 +81,8 @@ struct ChartAxes {
   int legend_rows = 0;
   double legend_row_height = 0;
 
-  double DeviceX(double radius_mm) const;
-  double DeviceY(double height_nm) const;
+  [[nodiscard]] double DeviceX(double radius_mm) const;
+  [[nodiscard]] double DeviceY(double height_nm) const;
 };
 
 // The axes of the plot on a page of the given size: the radius from 0 to the

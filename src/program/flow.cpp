@@ -11,20 +11,20 @@ namespace foucault {
 namespace {
 
 enum class State {
-  Title,
-  ParameterEntry,
-  ReadingsEntry,
-  ScaleEntry,
-  Reduction,
-  MainMenu,
-  NumericalResults,
-  ErrorGraph,
-  End
+  kTitle,
+  kParameterEntry,
+  kReadingsEntry,
+  kScaleEntry,
+  kReduction,
+  kMainMenu,
+  kNumericalResults,
+  kErrorGraph,
+  kEnd
 };
 
 void ParameterEntry(Run& run) {
   run.GraphShown = false;
-  run.gfx.SetDisplayMode(DisplayMode::Graphics);
+  run.gfx.SetDisplayMode(DisplayMode::kGraphics);
   run.text.ClearScreen();
   run.text.SetColour(kWhite);
   SetEntryWindow(run.gfx);
@@ -54,37 +54,37 @@ std::vector<KeyText> EntryKeys(const TestInput& test) {
 }
 
 void ProgramFlow(Run& run, const ProgramOptions& options) {
-  State state = State::Title;
+  State state = State::kTitle;
   // The readings were asked since the last reduction: the next one reduces
   // a new test, not the old one at a new scale.
   bool new_readings = false;
   // The opening test is being entered, from the title key to its reduction.
   bool entering = false;
-  while (state != State::End) {
+  while (state != State::kEnd) {
     switch (state) {
-      case State::Title:
+      case State::kTitle:
         TitleScreen(run);
         LogoDrawing(run);
         if (options.opening) {
           run.text.TypeFirst(EntryKeys(*options.opening));
           entering = true;
         }
-        state = State::ParameterEntry;
+        state = State::kParameterEntry;
         break;
-      case State::ParameterEntry:
+      case State::kParameterEntry:
         ParameterEntry(run);
-        state = State::ReadingsEntry;
+        state = State::kReadingsEntry;
         break;
-      case State::ReadingsEntry:
+      case State::kReadingsEntry:
         Readings(run);
         new_readings = true;
-        state = State::ScaleEntry;
+        state = State::kScaleEntry;
         break;
-      case State::ScaleEntry:
+      case State::kScaleEntry:
         ScaleEntry(run);
-        state = State::Reduction;
+        state = State::kReduction;
         break;
-      case State::Reduction:
+      case State::kReduction:
         run.text.ClearScreen();
         Reduce(run.setup, run.zones);
         if (entering) {
@@ -98,40 +98,40 @@ void ProgramFlow(Run& run, const ProgramOptions& options) {
           if (!discarded.empty() && options.key_discarded) options.key_discarded(discarded);
         }
         new_readings = false;
-        state = State::MainMenu;
+        state = State::kMainMenu;
         break;
-      case State::MainMenu:
+      case State::kMainMenu:
         // The menu only ever answers 1..5; anything else could only end the run.
         run.MenuChoice = MainMenu(run);
         switch (RoundToInt(run.MenuChoice, 0, 6)) {
           case 1:
-            state = State::NumericalResults;
+            state = State::kNumericalResults;
             break;
           case 2:
-            state = State::ErrorGraph;
+            state = State::kErrorGraph;
             break;
           case 3:
-            state = State::ReadingsEntry;
+            state = State::kReadingsEntry;
             break;
           case 4:
-            state = State::ParameterEntry;
+            state = State::kParameterEntry;
             break;
           default:
-            state = State::End;
+            state = State::kEnd;
             break;
         }
         break;
-      case State::NumericalResults:
+      case State::kNumericalResults:
         NumericalResults(run);
-        state = State::MainMenu;
+        state = State::kMainMenu;
         break;
-      case State::ErrorGraph:
+      case State::kErrorGraph:
         // Straight back to the scale prompt, the graph still on the screen:
         // every graph is followed by a new reduction.
         ErrorGraph(run);
-        state = State::ScaleEntry;
+        state = State::kScaleEntry;
         break;
-      case State::End:
+      case State::kEnd:
         break;
     }
   }

@@ -17,7 +17,7 @@ struct MirrorSetup {
   float ErrorFraction = 0;       // the x of lambda / x
 
   // N as a loop bound; N is always a whole number 2..10 once entered.
-  int Zones() const;
+  [[nodiscard]] int Zones() const;
 };
 
 }  // namespace foucault

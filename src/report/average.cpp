@@ -47,7 +47,7 @@ struct Samples {
       complete = false;
     }
   }
-  std::optional<double> At(double p) const { return complete ? Percentile(values, p) : std::nullopt; }
+  [[nodiscard]] std::optional<double> At(double p) const { return complete ? Percentile(values, p) : std::nullopt; }
 };
 
 template <typename T, typename Get>

@@ -20,8 +20,8 @@ namespace foucault {
 struct ZoneFigures {
   std::array<float, 14> raw{};    // columns 1..14; CORR. holds the CorrectionConstant, as shown
   std::array<float, 12> shown{};  // columns 1..12 rounded to three decimals, as shown
-  float Raw(int column) const { return raw[static_cast<std::size_t>(column - 1)]; }
-  float Shown(int column) const { return shown[static_cast<std::size_t>(column - 1)]; }
+  [[nodiscard]] float Raw(int column) const { return raw[static_cast<std::size_t>(column - 1)]; }
+  [[nodiscard]] float Shown(int column) const { return shown[static_cast<std::size_t>(column - 1)]; }
 };
 
 // A height of the surface at a radius, in waves of 5600 A and in nm. Named

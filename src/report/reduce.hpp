@@ -15,7 +15,7 @@ struct ReducedTest {
   MirrorSetup setup;
   ZoneTable zones;
   float peak_to_valley = 0;
-  int Zones() const { return setup.Zones(); }
+  [[nodiscard]] int Zones() const { return setup.Zones(); }
 };
 
 // Refused as EnterTest refuses a test that the screens could not have

@@ -11,15 +11,15 @@ namespace foucault {
 
 struct Snapshot {
   std::string name;
-  DisplayMode mode = DisplayMode::Text;
+  DisplayMode mode = DisplayMode::kText;
   int width = 0, height = 0;
   std::vector<std::uint8_t> pixels;  // width * height attributes
   Palette palette{};
   std::vector<std::string> rows;  // one per text row, 80 characters each, UTF-8
 
-  std::uint8_t Pixel(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+  [[nodiscard]] std::uint8_t Pixel(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
   // The rows joined, each followed by a line break: the .txt file's content.
-  std::string Text() const;
+  [[nodiscard]] std::string Text() const;
 };
 
 Snapshot TakeSnapshot(const ScreenState& screen, std::string name);

@@ -45,7 +45,7 @@ class ReplayTool : public ::testing::Test {
   }
 
   // Everything in the test folder but the script files written by the test.
-  std::vector<std::string> Written() const {
+  [[nodiscard]] std::vector<std::string> Written() const {
     std::vector<std::string> names;
     for (const auto& e : fs::recursive_directory_iterator(base_)) {
       const std::string rel = fs::relative(e.path(), base_).string();

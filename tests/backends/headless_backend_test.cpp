@@ -104,7 +104,7 @@ TEST(HeadlessSnapshot, OfTheStartScreenIsTheTextMode) {
   Harness h("{snap s}k");
   h.backend.WaitKey(ScreenState{});
   ASSERT_EQ(h.snaps.size(), 1u);
-  EXPECT_EQ(h.snaps[0].mode, DisplayMode::Text);
+  EXPECT_EQ(h.snaps[0].mode, DisplayMode::kText);
   EXPECT_EQ(h.snaps[0].height, kTextHeight);
   EXPECT_EQ(h.snaps[0].rows.size(), 25u);
 }
@@ -133,8 +133,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, HeadlessTone,
 
 TEST(HeadlessBackend, ModeChangesAreLogged) {
   Harness h("");
-  h.backend.ModeChanged(DisplayMode::Graphics);
-  h.backend.ModeChanged(DisplayMode::Text);
+  h.backend.ModeChanged(DisplayMode::kGraphics);
+  h.backend.ModeChanged(DisplayMode::kText);
   EXPECT_EQ(h.log, (std::vector<std::string>{"mode graphics", "mode text"}));
 }
 
@@ -183,7 +183,7 @@ TEST(Snapshot, TextModeIs640By400With25Rows) {
 
 TEST(Snapshot, GraphicsModeIs640By480With30Rows) {
   ScreenState screen;
-  screen.mode = DisplayMode::Graphics;
+  screen.mode = DisplayMode::kGraphics;
   screen.pixels[479 * kScreenWidth + 639] = 9;
   const Snapshot s = TakeSnapshot(screen, "g");
   EXPECT_EQ(s.height, 480);
@@ -266,7 +266,7 @@ bool ReadPng(const std::string& path, DecodedPng& out) {
 
 TEST(SnapshotPng, RoundTripKeepsAttributesAndPalette) {
   ScreenState screen;
-  screen.mode = DisplayMode::Graphics;
+  screen.mode = DisplayMode::kGraphics;
   for (int y = 0; y < kGraphicsHeight; ++y)
     for (int x = 0; x < kScreenWidth; ++x)
       screen.pixels[static_cast<std::size_t>(y) * kScreenWidth + x] = static_cast<std::uint8_t>((x * 7 + y * 3) % 16);

@@ -141,7 +141,7 @@ TEST(LineInput, EditorShowsTheLineAndCursorAtEveryKey) {
 
 TEST(LineInput, LongLineScrollsSidewaysAndNeverTheScreen) {
   Recorded r;
-  r.screen.state.mode = DisplayMode::Graphics;
+  r.screen.state.mode = DisplayMode::kGraphics;
   r.backend.watched_row = 29;
   r.screen.text.Locate(29, 1);
   r.screen.text.PrintText("X? ");

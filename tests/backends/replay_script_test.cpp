@@ -25,7 +25,7 @@ class ScriptKey : public ::testing::TestWithParam<KeyCase> {};
 TEST_P(ScriptKey, GivesOneKey) {
   const auto items = Parse(GetParam().script);
   ASSERT_EQ(items.size(), 1u);
-  EXPECT_EQ(items[0].kind, ScriptItem::Kind::Key);
+  EXPECT_EQ(items[0].kind, ScriptItem::Kind::kKey);
   EXPECT_EQ(items[0].key, GetParam().key);
 }
 
@@ -73,9 +73,9 @@ TEST(ReplayScript, LineBreaksAreIgnoredAndOrderIsKept) {
 TEST(ReplayScript, BarriersKeepTheirPlaceAmongKeys) {
   const auto items = Parse("a{wait}{snap menu-1_B}b");
   ASSERT_EQ(items.size(), 4u);
-  EXPECT_EQ(items[0].kind, ScriptItem::Kind::Key);
-  EXPECT_EQ(items[1].kind, ScriptItem::Kind::Wait);
-  EXPECT_EQ(items[2].kind, ScriptItem::Kind::Snap);
+  EXPECT_EQ(items[0].kind, ScriptItem::Kind::kKey);
+  EXPECT_EQ(items[1].kind, ScriptItem::Kind::kWait);
+  EXPECT_EQ(items[2].kind, ScriptItem::Kind::kSnap);
   EXPECT_EQ(items[2].name, "menu-1_B");
   EXPECT_EQ(items[3].key, "b");
 }
@@ -132,10 +132,10 @@ TEST(ReplayScript, ReasonNamesTheLineAndColumn) {
 TEST(ReplayScript, MarkersInAnyCaseKeepTheSnapshotsName) {
   const auto items = Parse("{WAIT}{Snap Results}{Wait}");
   ASSERT_EQ(items.size(), 3u);
-  EXPECT_EQ(items[0].kind, ScriptItem::Kind::Wait);
-  EXPECT_EQ(items[1].kind, ScriptItem::Kind::Snap);
+  EXPECT_EQ(items[0].kind, ScriptItem::Kind::kWait);
+  EXPECT_EQ(items[1].kind, ScriptItem::Kind::kSnap);
   EXPECT_EQ(items[1].name, "Results");
-  EXPECT_EQ(items[2].kind, ScriptItem::Kind::Wait);
+  EXPECT_EQ(items[2].kind, ScriptItem::Kind::kWait);
 }
 
 // Each item knows where it is written, so that a message can point at it.

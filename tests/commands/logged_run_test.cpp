@@ -42,16 +42,16 @@ int Lines(const std::string& s) { return static_cast<int>(std::count(s.begin(), 
 
 class LoggedReplay : public ::testing::Test {
  protected:
-  fs::path Path(const std::string& leaf) const { return folder_.Dir() / leaf; }
+  [[nodiscard]] fs::path Path(const std::string& leaf) const { return folder_.Dir() / leaf; }
 
-  fs::path Write(const std::string& leaf, const std::string& text) const {
+  [[nodiscard]] fs::path Write(const std::string& leaf, const std::string& text) const {
     testing::WriteFile(Path(leaf), text);
     return Path(leaf);
   }
 
   // foucault-replay [--log LOG] SCRIPT OUTDIR, with `prefix` before it (a
   // ulimit, say).
-  testing::CommandResult Replay(const std::string& script, const fs::path& log, const fs::path& outdir,
+  [[nodiscard]] testing::CommandResult Replay(const std::string& script, const fs::path& log, const fs::path& outdir,
                                 const std::string& prefix = "") const {
     const fs::path script_file = Write("script.keys", script);
     std::string command = prefix + Quote(FOUCAULT_REPLAY_BIN);
@@ -60,7 +60,7 @@ class LoggedReplay : public ::testing::Test {
     return testing::RunCommand(command, folder_.Dir());
   }
 
-  LogReading Read(const fs::path& log) const { return ReadLog(ReadFile(log), log.string()); }
+  [[nodiscard]] LogReading Read(const fs::path& log) const { return ReadLog(ReadFile(log), log.string()); }
 
   testing::TempFolder folder_;
 };

@@ -37,8 +37,8 @@ std::vector<bool> FloodArea(const ScreenState& s, int x, int y, int border) {
   return in;
 }
 
-enum class Picture { Scribbles, Rings, Comb };
-enum class Paint { BorderColour, OtherColour, TileWithBorderAndAreaColours };
+enum class Picture { kScribbles, kRings, kComb };
+enum class Paint { kBorderColour, kOtherColour, kTileWithBorderAndAreaColours };
 
 struct FillCase {
   const char* name;
@@ -58,19 +58,19 @@ void DrawPicture(GraphicsSurface& gfx, Picture picture, unsigned seed) {
   auto coord = [&](int lo, int hi) { return static_cast<float>(std::uniform_int_distribution<int>(lo, hi)(rng)); };
   auto colour = [&] { return rng() % 3 == 0 ? static_cast<int>(rng() % 16) : kBorder; };
   switch (picture) {
-    case Picture::Scribbles:
+    case Picture::kScribbles:
       for (int i = 0; i < 60; ++i)
         gfx.DrawLine(At(coord(-40, 680), coord(-40, 520)), At(coord(-40, 680), coord(-40, 520)), colour());
       for (int i = 0; i < 10; ++i) gfx.DrawCircle(At(coord(0, 639), coord(0, 479)), coord(3, 200), colour());
       break;
-    case Picture::Rings:
+    case Picture::kRings:
       // Nested rings with gaps: an area that winds round its holes.
       for (int r = 10; r < 300; r += 7) {
         const float gap = coord(0, 6283) / 1000;
         gfx.DrawCircle(At(320, 240), static_cast<float>(r), kBorder, gap, gap + 5.9f);
       }
       break;
-    case Picture::Comb:
+    case Picture::kComb:
       // Teeth one pixel apart and diagonal steps: many short runs per row.
       for (int x = 4; x < 636; x += 2)
         gfx.DrawLine(At(static_cast<float>(x), coord(0, 200)), At(static_cast<float>(x), coord(250, 479)), kBorder);
@@ -99,17 +99,17 @@ TEST_P(FillAgainstFlood, PaintsExactlyTheArea) {
     const std::string tile("\x55\xAA\x00\xFF\xFF\x00\x00\x00", 8);
     auto expected = [&](int px, int py) {
       switch (c.paint) {
-        case Paint::BorderColour:
+        case Paint::kBorderColour:
           return kBorder;
-        case Paint::OtherColour:
+        case Paint::kOtherColour:
           return 3;
-        case Paint::TileWithBorderAndAreaColours:
+        case Paint::kTileWithBorderAndAreaColours:
           if (py % 2 == 1) return 1;
           return px % 2 == 0 ? 10 : kBorder;
       }
       return -1;
     };
-    if (c.paint == Paint::TileWithBorderAndAreaColours) {
+    if (c.paint == Paint::kTileWithBorderAndAreaColours) {
       gfx.FillTile(At(static_cast<float>(x), static_cast<float>(y)), tile, kBorder);
     } else {
       gfx.FillArea(At(static_cast<float>(x), static_cast<float>(y)), expected(0, 0), kBorder);
@@ -132,16 +132,16 @@ TEST_P(FillAgainstFlood, PaintsExactlyTheArea) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, FillAgainstFlood,
     ::testing::Values(
-        FillCase{"ScribblesInTheBorderColour", DisplayMode::Graphics, Picture::Scribbles, Paint::BorderColour, 1},
-        FillCase{"ScribblesInAnotherColour", DisplayMode::Graphics, Picture::Scribbles, Paint::OtherColour, 2},
-        FillCase{"ScribblesWithATile", DisplayMode::Graphics, Picture::Scribbles, Paint::TileWithBorderAndAreaColours,
+        FillCase{"ScribblesInTheBorderColour", DisplayMode::kGraphics, Picture::kScribbles, Paint::kBorderColour, 1},
+        FillCase{"ScribblesInAnotherColour", DisplayMode::kGraphics, Picture::kScribbles, Paint::kOtherColour, 2},
+        FillCase{"ScribblesWithATile", DisplayMode::kGraphics, Picture::kScribbles, Paint::kTileWithBorderAndAreaColours,
                  3},
-        FillCase{"RingsWindingRoundHoles", DisplayMode::Graphics, Picture::Rings, Paint::OtherColour, 4},
-        FillCase{"RingsWithATile", DisplayMode::Graphics, Picture::Rings, Paint::TileWithBorderAndAreaColours, 5},
-        FillCase{"CombOfShortRuns", DisplayMode::Graphics, Picture::Comb, Paint::OtherColour, 6},
-        FillCase{"CombWithATile", DisplayMode::Graphics, Picture::Comb, Paint::TileWithBorderAndAreaColours, 7},
-        FillCase{"TextModeStopsAtRow400", DisplayMode::Text, Picture::Scribbles, Paint::OtherColour, 8},
-        FillCase{"TextModeWithATile", DisplayMode::Text, Picture::Comb, Paint::TileWithBorderAndAreaColours, 9}),
+        FillCase{"RingsWindingRoundHoles", DisplayMode::kGraphics, Picture::kRings, Paint::kOtherColour, 4},
+        FillCase{"RingsWithATile", DisplayMode::kGraphics, Picture::kRings, Paint::kTileWithBorderAndAreaColours, 5},
+        FillCase{"CombOfShortRuns", DisplayMode::kGraphics, Picture::kComb, Paint::kOtherColour, 6},
+        FillCase{"CombWithATile", DisplayMode::kGraphics, Picture::kComb, Paint::kTileWithBorderAndAreaColours, 7},
+        FillCase{"TextModeStopsAtRow400", DisplayMode::kText, Picture::kScribbles, Paint::kOtherColour, 8},
+        FillCase{"TextModeWithATile", DisplayMode::kText, Picture::kComb, Paint::kTileWithBorderAndAreaColours, 9}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

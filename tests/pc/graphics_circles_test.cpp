@@ -11,11 +11,11 @@ namespace {
 
 constexpr double kTwoPi = 2 * std::numbers::pi;
 
-enum class Win { None, Entry, Plot };
+enum class Win { kNone, kEntry, kPlot };
 
 void Use(GraphicsSurface& gfx, Win w) {
-  if (w == Win::Entry) gfx.SetWindow(0, 430, 640, -50, true);
-  if (w == Win::Plot) gfx.SetWindow(0, -24, 255, 175, false);
+  if (w == Win::kEntry) gfx.SetWindow(0, 430, 640, -50, true);
+  if (w == Win::kPlot) gfx.SetWindow(0, -24, 255, 175, false);
 }
 
 // Every pixel has at least two neighbours in the set: no loose ends.
@@ -75,16 +75,16 @@ TEST_P(GraphicsCircle, OutlineHasItsRadiiAndCloses) {
 
 INSTANTIATE_TEST_SUITE_P(
     Graphics, GraphicsCircle,
-    ::testing::Values(CircleCase{"CircleInPixels", Win::None, 320, 200, 150, std::nullopt, 320, 200, 150, 150},
+    ::testing::Values(CircleCase{"CircleInPixels", Win::kNone, 320, 200, 150, std::nullopt, 320, 200, 150, 150},
                       // 150 x units of the entry window are 149.77 pixels.
-                      CircleCase{"FlatEllipseInEntryWindow", Win::Entry, 320, 200, 150, 0.5f, 320, 249, 150, 75},
-                      CircleCase{"TallEllipseRadiusIsVertical", Win::None, 320, 240, 100, 2.0f, 320, 240, 50, 100},
+                      CircleCase{"FlatEllipseInEntryWindow", Win::kEntry, 320, 200, 150, 0.5f, 320, 249, 150, 75},
+                      CircleCase{"TallEllipseRadiusIsVertical", Win::kNone, 320, 240, 100, 2.0f, 320, 240, 50, 100},
                       // 10 x units of the plot window are 25.06 pixels.
-                      CircleCase{"RadiusScaledByWindowX", Win::Plot, 127.5f, 80, 10, std::nullopt, 320, 229, 25, 25},
-                      CircleCase{"SmallOddEllipse", Win::None, 100, 100, 7, 0.4f, 100, 100, 7, 3},
-                      CircleCase{"RadiusOne", Win::None, 10, 10, 1, std::nullopt, 10, 10, 1, 1},
-                      CircleCase{"AspectZeroIsASegment", Win::None, 320, 240, 20, 0.0f, 320, 240, 20, 0},
-                      CircleCase{"RadiusZeroIsAPoint", Win::None, 50, 60, 0, std::nullopt, 50, 60, 0, 0}),
+                      CircleCase{"RadiusScaledByWindowX", Win::kPlot, 127.5f, 80, 10, std::nullopt, 320, 229, 25, 25},
+                      CircleCase{"SmallOddEllipse", Win::kNone, 100, 100, 7, 0.4f, 100, 100, 7, 3},
+                      CircleCase{"RadiusOne", Win::kNone, 10, 10, 1, std::nullopt, 10, 10, 1, 1},
+                      CircleCase{"AspectZeroIsASegment", Win::kNone, 320, 240, 20, 0.0f, 320, 240, 20, 0},
+                      CircleCase{"RadiusZeroIsAPoint", Win::kNone, 50, 60, 0, std::nullopt, 50, 60, 0, 0}),
     [](const auto& info) { return info.param.name; });
 
 struct ArcCase {

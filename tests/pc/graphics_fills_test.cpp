@@ -43,9 +43,9 @@ TEST(GraphicsFill, TileFillDoesNotLeakThroughADiagonalBorder) {
 
 TEST(GraphicsFill, PaintsOverOtherColoursUpToTheBorderOnly) {
   GraphicsScreen g;
-  g.gfx().DrawLine(At(10, 10), At(50, 40), 15, kSolid, LineKind::Box);
-  g.gfx().DrawLine(At(20, 20), At(30, 30), 6, kSolid, LineKind::FilledBox);  // an island of another colour
-  g.gfx().DrawLine(At(60, 10), At(70, 40), 3, kSolid, LineKind::FilledBox);  // outside the box
+  g.gfx().DrawLine(At(10, 10), At(50, 40), 15, kSolid, LineKind::kBox);
+  g.gfx().DrawLine(At(20, 20), At(30, 30), 6, kSolid, LineKind::kFilledBox);  // an island of another colour
+  g.gfx().DrawLine(At(60, 10), At(70, 40), 3, kSolid, LineKind::kFilledBox);  // outside the box
   g.gfx().FillArea(At(12, 12), 2, 15);
   EXPECT_EQ(CountOf(g.state(), 2), 39u * 29);
   EXPECT_EQ(CountOf(g.state(), 6), 0u);
@@ -55,8 +55,8 @@ TEST(GraphicsFill, PaintsOverOtherColoursUpToTheBorderOnly) {
 
 TEST(GraphicsFill, BorderOmittedIsThePaintColour) {
   GraphicsScreen g;
-  g.gfx().DrawLine(At(10, 10), At(50, 40), 9, kSolid, LineKind::Box);
-  g.gfx().DrawLine(At(100, 10), At(140, 40), 15, kSolid, LineKind::Box);
+  g.gfx().DrawLine(At(10, 10), At(50, 40), 9, kSolid, LineKind::kBox);
+  g.gfx().DrawLine(At(100, 10), At(140, 40), 15, kSolid, LineKind::kBox);
   g.gfx().FillArea(At(20, 20), 9);
   EXPECT_EQ(CountOf(g.state(), 9), 41u * 31);
   // Bordered by its own colour, a fill inside a box of another colour
@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(GraphicsTileFill, PatternInTheBorderColourOrTheAreaColourStillCoversTheArea) {
   GraphicsScreen g;
-  g.gfx().DrawLine(At(100, 100), At(200, 150), 15, kSolid, LineKind::Box);
+  g.gfx().DrawLine(At(100, 100), At(200, 150), 15, kSolid, LineKind::kBox);
   // All planes set: the pattern paints the border colour itself.
   g.gfx().FillTile(At(150, 120), std::string(4, '\xFF'), 15);
   EXPECT_EQ(CountOf(g.state(), 15), 101u * 51);
@@ -144,7 +144,7 @@ TEST(GraphicsTileFill, PatternInTheBorderColourOrTheAreaColourStillCoversTheArea
 TEST(GraphicsTileFill, BorderOmittedIsTheDefaultColour) {
   GraphicsScreen g;
   g.state().text_colour = 14;
-  g.gfx().DrawLine(At(10, 10), At(30, 30), 14, kSolid, LineKind::Box);
+  g.gfx().DrawLine(At(10, 10), At(30, 30), 14, kSolid, LineKind::kBox);
   g.gfx().FillTile(At(20, 20), kLightChecker);
   EXPECT_EQ(CountOf(g.state(), 7), 19u * 19 / 2);
   EXPECT_EQ(PixelAt(g.state(), 40, 40), 0);

@@ -8,7 +8,7 @@ namespace {
 // A screen with something of every colour on it.
 void Scribble(GraphicsSurface& gfx) {
   for (int k = 0; k < 16; ++k) {
-    gfx.DrawLine(At(20 * k, 30), At(20 * k + 25, 400), k, kSolid, LineKind::FilledBox);
+    gfx.DrawLine(At(20 * k, 30), At(20 * k + 25, 400), k, kSolid, LineKind::kFilledBox);
     gfx.DrawCircle(At(40 * k, 10 * k + 100), 17, 15 - k);
   }
 }
@@ -75,7 +75,7 @@ TEST(GraphicsImage, PutCombinesByExclusiveOr) {
 
 TEST(GraphicsImage, RectanglesReachingOffScreenAreClipped) {
   GraphicsScreen g;
-  g.gfx().DrawLine(At(0, 0), At(639, 479), 2, kSolid, LineKind::FilledBox);
+  g.gfx().DrawLine(At(0, 0), At(639, 479), 2, kSolid, LineKind::kFilledBox);
   // Saved beyond the corner: the outside part is kept as 0.
   const Image image = g.gfx().SaveImage(At(630, 470), At(649, 489));
   ASSERT_EQ(image.width, 20);

@@ -143,8 +143,8 @@ TEST(GraphicsLine, StyleLeavesTheGapsAsTheyWere) {
 
 TEST(GraphicsLine, BoxDrawsTheEdgesAndFilledBoxTheWholeRectangle) {
   GraphicsScreen g;
-  g.gfx().DrawLine(At(30, 40), At(10, 20), 5, kSolid, LineKind::Box);
-  g.gfx().DrawLine(At(100, 100), At(104, 102), 6, kSolid, LineKind::FilledBox);
+  g.gfx().DrawLine(At(30, 40), At(10, 20), 5, kSolid, LineKind::kBox);
+  g.gfx().DrawLine(At(100, 100), At(104, 102), 6, kSolid, LineKind::kFilledBox);
   const auto edges = PixelsOf(g.state(), 5);
   EXPECT_EQ(edges.size(), 2u * 21 + 2u * 19);
   for (const auto& [x, y] : edges) EXPECT_TRUE(x == 10 || x == 30 || y == 20 || y == 40);
@@ -158,7 +158,7 @@ TEST(GraphicsLine, BoxDrawsTheEdgesAndFilledBoxTheWholeRectangle) {
 
 TEST(GraphicsLine, FilledBoxReachingOffScreenIsClipped) {
   GraphicsScreen g;
-  g.gfx().DrawLine(At(-50, 470), At(5e6f, 9e6f), 3, kSolid, LineKind::FilledBox);
+  g.gfx().DrawLine(At(-50, 470), At(5e6f, 9e6f), 3, kSolid, LineKind::kFilledBox);
   EXPECT_EQ(CountOf(g.state(), 3), 640u * 10);
 }
 
@@ -222,7 +222,7 @@ TEST(GraphicsLine, DefaultColourIsTheTextColourAndColoursCarryToTheTurtle) {
 
 TEST(GraphicsLine, TextModeDrawsOnlyOnItsFourHundredRows) {
   FakeScreen f;
-  ASSERT_EQ(f.screen.state.mode, DisplayMode::Text);
+  ASSERT_EQ(f.screen.state.mode, DisplayMode::kText);
   f.screen.gfx.DrawLine(At(5, 390), At(5, 470), 4);
   EXPECT_EQ(CountOf(f.screen.state, 4), 10u);
   f.screen.gfx.FillArea(At(100, 450), 4);

@@ -13,7 +13,7 @@ namespace {
 
 void DrawEmblemOutline(GraphicsSurface& gfx) {
   for (int k = 1; k <= 12; ++k)
-    gfx.DrawLine(At(4 * k + 267, 150), At(4 * k + 271, 250), k, kSolid, LineKind::FilledBox);
+    gfx.DrawLine(At(4 * k + 267, 150), At(4 * k + 271, 250), k, kSolid, LineKind::kFilledBox);
   struct ArcRow {
     float r;
     int colour;

@@ -124,8 +124,8 @@ TEST(GraphicsMode, SwitchClearsAndResetsEverything) {
   f.screen.gfx.SetWindow(0, -24, 255, 175, false);
   s.pen = {1, 1};
 
-  f.screen.gfx.SetDisplayMode(DisplayMode::Graphics);
-  EXPECT_EQ(s.mode, DisplayMode::Graphics);
+  f.screen.gfx.SetDisplayMode(DisplayMode::kGraphics);
+  EXPECT_EQ(s.mode, DisplayMode::kGraphics);
   EXPECT_EQ(s.pixels[1234], 0);
   EXPECT_EQ(s.cells[7], ' ');
   EXPECT_EQ(s.cursor_row, 1);
@@ -139,7 +139,7 @@ TEST(GraphicsMode, SwitchClearsAndResetsEverything) {
   ASSERT_EQ(f.backend.events.size(), 1u);
   EXPECT_EQ(f.backend.events[0], "mode graphics");
 
-  f.screen.gfx.SetDisplayMode(DisplayMode::Text);
+  f.screen.gfx.SetDisplayMode(DisplayMode::kText);
   EXPECT_EQ(s.text_colour, 7);
   EXPECT_EQ(s.turtle_colour, 7);
   EXPECT_EQ(f.backend.events.back(), "mode text");
@@ -151,7 +151,7 @@ TEST(GraphicsMode, SwitchToTheModeInForceDoesNothing) {
   g.gfx().SetPalette(1, 0);
   g.state().text_colour = 3;
   const std::size_t events = g.backend.events.size();
-  g.gfx().SetDisplayMode(DisplayMode::Graphics);
+  g.gfx().SetDisplayMode(DisplayMode::kGraphics);
   EXPECT_EQ(PixelAt(g.state(), 5, 0), 4);
   EXPECT_EQ(g.state().palette[1], 0);
   EXPECT_EQ(g.state().text_colour, 3);

@@ -39,8 +39,8 @@ TEST_P(LineCursorShape, StandsInItsCellWithItsMark) {
   EXPECT_EQ(cursor.colour, c.colour);
 }
 
-constexpr DisplayMode kText = DisplayMode::Text;
-constexpr DisplayMode kGraphics = DisplayMode::Graphics;
+constexpr DisplayMode kText = DisplayMode::kText;
+constexpr DisplayMode kGraphics = DisplayMode::kGraphics;
 
 INSTANTIATE_TEST_SUITE_P(Pc, LineCursorShape,
                          ::testing::Values(CursorCase{"HomeInsert", kText, 1, 1, true, 7, 0, 0, 2, 7},

@@ -35,171 +35,171 @@ void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.name; }
 
 class ConsoleInBothGrids : public ::testing::TestWithParam<ModeCase> {
  protected:
-  void SetUp() override { f.screen.state.mode = GetParam().mode; }
-  FakeScreen f;
-  ScreenState& s = f.screen.state;
-  TextConsole& t = f.screen.text;
+  void SetUp() override { f_.screen.state.mode = GetParam().mode; }
+  FakeScreen f_;
+  ScreenState& s_ = f_.screen.state;
+  TextConsole& t_ = f_.screen.text;
 };
 
-TEST_P(ConsoleInBothGrids, GridHasTheModesRows) { EXPECT_EQ(s.Rows(), GetParam().rows); }
+TEST_P(ConsoleInBothGrids, GridHasTheModesRows) { EXPECT_EQ(s_.Rows(), GetParam().rows); }
 
 TEST_P(ConsoleInBothGrids, LineEndOnEitherOfTheLastTwoRowsScrollsAllButTheLast) {
   const int last = GetParam().rows;
   for (int on_row : {last - 1, last}) {
     SCOPED_TRACE(on_row);
-    s.cells.fill(0);
-    MarkRows(f);
-    t.Locate(on_row, 5);
-    t.LineEnd();
-    for (int r = 1; r <= last - 2; ++r) EXPECT_EQ(RowText(s, r), Padded(std::string(1, static_cast<char>('A' + r))));
-    EXPECT_EQ(RowText(s, last - 1), Padded(""));
-    EXPECT_EQ(RowText(s, last), Padded(std::string(1, static_cast<char>('A' + last - 1))));
-    EXPECT_EQ(t.Row(), last - 1);
-    EXPECT_EQ(t.Col(), 1);
+    s_.cells.fill(0);
+    MarkRows(f_);
+    t_.Locate(on_row, 5);
+    t_.LineEnd();
+    for (int r = 1; r <= last - 2; ++r) EXPECT_EQ(RowText(s_, r), Padded(std::string(1, static_cast<char>('A' + r))));
+    EXPECT_EQ(RowText(s_, last - 1), Padded(""));
+    EXPECT_EQ(RowText(s_, last), Padded(std::string(1, static_cast<char>('A' + last - 1))));
+    EXPECT_EQ(t_.Row(), last - 1);
+    EXPECT_EQ(t_.Col(), 1);
   }
 }
 
 TEST_P(ConsoleInBothGrids, ScrollMovesThePixelBandsOfTheRows) {
   const int last = GetParam().rows;
-  MarkRows(f);
-  t.Locate(last - 1, 1);
-  t.LineEnd();
+  MarkRows(f_);
+  t_.Locate(last - 1, 1);
+  t_.LineEnd();
   // The mark of row 2 (colour 2) is now in the band of row 1.
-  EXPECT_EQ(PixelAt(s, 600, 3), 2);
-  EXPECT_EQ(PixelAt(s, 600, (last - 3) * kCellHeight + 3), (last - 1) % 16);
+  EXPECT_EQ(PixelAt(s_, 600, 3), 2);
+  EXPECT_EQ(PixelAt(s_, 600, (last - 3) * kCellHeight + 3), (last - 1) % 16);
   // The second-last band is blank, the last band is kept.
-  for (int y = (last - 2) * kCellHeight; y < (last - 1) * kCellHeight; ++y) EXPECT_EQ(PixelAt(s, 600, y), 0) << y;
-  EXPECT_EQ(PixelAt(s, 600, (last - 1) * kCellHeight + 3), last % 16);
+  for (int y = (last - 2) * kCellHeight; y < (last - 1) * kCellHeight; ++y) EXPECT_EQ(PixelAt(s_, 600, y), 0) << y;
+  EXPECT_EQ(PixelAt(s_, 600, (last - 1) * kCellHeight + 3), last % 16);
 }
 
 TEST_P(ConsoleInBothGrids, LineEndAboveTheLastTwoRowsDoesNotScroll) {
   const int last = GetParam().rows;
-  MarkRows(f);
-  t.Locate(last - 2, 7);
-  t.LineEnd();
-  EXPECT_EQ(t.Row(), last - 1);
-  EXPECT_EQ(t.Col(), 1);
-  EXPECT_EQ(RowText(s, 1), Padded("A"));
+  MarkRows(f_);
+  t_.Locate(last - 2, 7);
+  t_.LineEnd();
+  EXPECT_EQ(t_.Row(), last - 1);
+  EXPECT_EQ(t_.Col(), 1);
+  EXPECT_EQ(RowText(s_, 1), Padded("A"));
 }
 
 TEST_P(ConsoleInBothGrids, WrapOnTheSecondLastRowScrolls) {
   const int last = GetParam().rows;
-  t.Locate(last - 1, 80);
-  t.PrintText("X");
-  EXPECT_EQ(t.Col(), 81);  // waits past the end; nothing moved yet
-  EXPECT_EQ(RowText(s, last - 2), Padded(""));
-  t.Spaces(2);  // the first blank wraps
-  EXPECT_EQ(RowText(s, last - 2), Padded(std::string(79, ' ') + "X"));
-  EXPECT_EQ(RowText(s, last - 1), Padded(""));
-  EXPECT_EQ(t.Row(), last - 1);
-  EXPECT_EQ(t.Col(), 3);
+  t_.Locate(last - 1, 80);
+  t_.PrintText("X");
+  EXPECT_EQ(t_.Col(), 81);  // waits past the end; nothing moved yet
+  EXPECT_EQ(RowText(s_, last - 2), Padded(""));
+  t_.Spaces(2);  // the first blank wraps
+  EXPECT_EQ(RowText(s_, last - 2), Padded(std::string(79, ' ') + "X"));
+  EXPECT_EQ(RowText(s_, last - 1), Padded(""));
+  EXPECT_EQ(t_.Row(), last - 1);
+  EXPECT_EQ(t_.Col(), 3);
 }
 
 TEST_P(ConsoleInBothGrids, LongTextWrapsAfterColumnEighty) {
   const std::string text(100, 'w');
-  t.Locate(3, 1);
-  t.PrintText(text);
-  EXPECT_EQ(RowText(s, 3), std::string(80, 'w'));
-  EXPECT_EQ(RowText(s, 4), Padded(std::string(20, 'w')));
-  EXPECT_EQ(t.Row(), 4);
-  EXPECT_EQ(t.Col(), 21);
+  t_.Locate(3, 1);
+  t_.PrintText(text);
+  EXPECT_EQ(RowText(s_, 3), std::string(80, 'w'));
+  EXPECT_EQ(RowText(s_, 4), Padded(std::string(20, 'w')));
+  EXPECT_EQ(t_.Row(), 4);
+  EXPECT_EQ(t_.Col(), 21);
 }
 
 TEST_P(ConsoleInBothGrids, ClearScreenBlanksCellsAndPixelsOfTheMode) {
-  t.PrintText("hello");
-  s.pixels.fill(9);
-  t.Locate(10, 10);
-  t.ClearScreen();
-  EXPECT_EQ(RowText(s, 1), Padded(""));
-  EXPECT_EQ(t.Row(), 1);
-  EXPECT_EQ(t.Col(), 1);
+  t_.PrintText("hello");
+  s_.pixels.fill(9);
+  t_.Locate(10, 10);
+  t_.ClearScreen();
+  EXPECT_EQ(RowText(s_, 1), Padded(""));
+  EXPECT_EQ(t_.Row(), 1);
+  EXPECT_EQ(t_.Col(), 1);
   int lit = 0;
-  for (int y = 0; y < s.Height(); ++y)
-    for (int x = 0; x < kScreenWidth; ++x) lit += PixelAt(s, x, y) != 0;
+  for (int y = 0; y < s_.Height(); ++y)
+    for (int x = 0; x < kScreenWidth; ++x) lit += PixelAt(s_, x, y) != 0;
   EXPECT_EQ(lit, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ConsoleInBothGrids,
-                         ::testing::Values(ModeCase{"Text", DisplayMode::Text, kTextRows},
-                                           ModeCase{"Graphics", DisplayMode::Graphics, kGraphicsRows}),
+                         ::testing::Values(ModeCase{"Text", DisplayMode::kText, kTextRows},
+                                           ModeCase{"Graphics", DisplayMode::kGraphics, kGraphicsRows}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class Console : public ::testing::Test {
  protected:
-  FakeScreen f;
-  ScreenState& s = f.screen.state;
-  TextConsole& t = f.screen.text;
+  FakeScreen f_;
+  ScreenState& s_ = f_.screen.state;
+  TextConsole& t_ = f_.screen.text;
 };
 
 TEST_F(Console, CharacterRepaintsItsCellInTheTextColourOnBlack) {
-  s.mode = DisplayMode::Graphics;
-  s.pixels.fill(4);  // a picture under the text
-  t.SetColour(14);
-  t.Locate(2, 3);
-  t.PrintText("A");
+  s_.mode = DisplayMode::kGraphics;
+  s_.pixels.fill(4);  // a picture under the text
+  t_.SetColour(14);
+  t_.Locate(2, 3);
+  t_.PrintText("A");
   const std::uint8_t* glyph = Glyph('A');
   int lit = 0;
   for (int y = 0; y < kCellHeight; ++y) {
     for (int x = 0; x < kCellWidth; ++x) {
       const bool on = glyph[y] & (0x80 >> x);
-      const std::uint8_t p = PixelAt(s, 16 + x, 16 + y);
+      const std::uint8_t p = PixelAt(s_, 16 + x, 16 + y);
       EXPECT_EQ(p, on ? 14 : 0) << x << "," << y;
       lit += on;
     }
   }
   EXPECT_GT(lit, 10);  // the font really has a glyph for 'A'
   // The neighbouring cells keep the picture.
-  EXPECT_EQ(PixelAt(s, 15, 20), 4);
-  EXPECT_EQ(PixelAt(s, 24, 20), 4);
-  EXPECT_EQ(PixelAt(s, 20, 15), 4);
-  EXPECT_EQ(PixelAt(s, 20, 32), 4);
-  EXPECT_EQ(s.Cell(2, 3), 'A');
+  EXPECT_EQ(PixelAt(s_, 15, 20), 4);
+  EXPECT_EQ(PixelAt(s_, 24, 20), 4);
+  EXPECT_EQ(PixelAt(s_, 20, 15), 4);
+  EXPECT_EQ(PixelAt(s_, 20, 32), 4);
+  EXPECT_EQ(s_.Cell(2, 3), 'A');
 }
 
 TEST_F(Console, BlankRepaintsItsCellBlack) {
-  s.pixels.fill(4);
-  t.PrintText(" ");
+  s_.pixels.fill(4);
+  t_.PrintText(" ");
   for (int y = 0; y < kCellHeight; ++y)
-    for (int x = 0; x < kCellWidth; ++x) EXPECT_EQ(PixelAt(s, x, y), 0);
+    for (int x = 0; x < kCellWidth; ++x) EXPECT_EQ(PixelAt(s_, x, y), 0);
 }
 
 TEST_F(Console, ColourOutsideThePaletteIsIgnored) {
-  t.SetColour(12);
-  t.SetColour(16);
-  t.SetColour(-1);
-  EXPECT_EQ(t.Colour(), 12);
+  t_.SetColour(12);
+  t_.SetColour(16);
+  t_.SetColour(-1);
+  EXPECT_EQ(t_.Colour(), 12);
 }
 
 TEST_F(Console, LineEndAfterColumnEightyGoesToTheNextRowOnly) {
-  t.PrintText(std::string(80, 'x'), true);
-  EXPECT_EQ(t.Row(), 2);
-  EXPECT_EQ(t.Col(), 1);
-  t.PrintText("next");
-  EXPECT_EQ(RowText(s, 2), Padded("next"));
+  t_.PrintText(std::string(80, 'x'), true);
+  EXPECT_EQ(t_.Row(), 2);
+  EXPECT_EQ(t_.Col(), 1);
+  t_.PrintText("next");
+  EXPECT_EQ(RowText(s_, 2), Padded("next"));
 }
 
 TEST_F(Console, LocateKeepsOmittedPartsAndClampsIntoTheGrid) {
-  t.Locate(5, 10);
-  t.Locate(std::nullopt, 20);
-  EXPECT_EQ(t.Row(), 5);
-  EXPECT_EQ(t.Col(), 20);
-  t.Locate(7, std::nullopt);
-  EXPECT_EQ(t.Row(), 7);
-  EXPECT_EQ(t.Col(), 20);
-  t.Locate(0, 99);
-  EXPECT_EQ(t.Row(), 1);
-  EXPECT_EQ(t.Col(), 80);
-  t.Locate(30, -4);  // row 30 is below the 25 rows of the text mode
-  EXPECT_EQ(t.Row(), 25);
-  EXPECT_EQ(t.Col(), 1);
+  t_.Locate(5, 10);
+  t_.Locate(std::nullopt, 20);
+  EXPECT_EQ(t_.Row(), 5);
+  EXPECT_EQ(t_.Col(), 20);
+  t_.Locate(7, std::nullopt);
+  EXPECT_EQ(t_.Row(), 7);
+  EXPECT_EQ(t_.Col(), 20);
+  t_.Locate(0, 99);
+  EXPECT_EQ(t_.Row(), 1);
+  EXPECT_EQ(t_.Col(), 80);
+  t_.Locate(30, -4);  // row 30 is below the 25 rows of the text mode
+  EXPECT_EQ(t_.Row(), 25);
+  EXPECT_EQ(t_.Col(), 1);
 }
 
 TEST_F(Console, LocateEndsTheWaitPastTheRowEnd) {
-  t.PrintText(std::string(80, 'x'));
-  t.Locate(1, std::nullopt);
-  t.PrintText("y");
-  EXPECT_EQ(RowText(s, 1), std::string(79, 'x') + "y");
-  EXPECT_EQ(RowText(s, 2), Padded(""));
+  t_.PrintText(std::string(80, 'x'));
+  t_.Locate(1, std::nullopt);
+  t_.PrintText("y");
+  EXPECT_EQ(RowText(s_, 1), std::string(79, 'x') + "y");
+  EXPECT_EQ(RowText(s_, 2), Padded(""));
 }
 
 struct FitCase {
@@ -242,16 +242,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, ItemFit,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Console, NumbersPrintWithTheirBlanks) {
-  t.PrintNumber(5.0f);
-  t.PrintNumber(-3.0f, true);
-  t.PrintBare(0.5f);
-  t.PrintBare(-2.0f);
-  t.PrintFormatted("x###y", 7.0f, true);
-  EXPECT_EQ(RowText(s, 1), Padded(" 5 -3"));
-  EXPECT_EQ(RowText(s, 2), Padded(".5"));
-  EXPECT_EQ(RowText(s, 3), Padded("-2"));
-  EXPECT_EQ(RowText(s, 4), Padded("x  7y"));
-  EXPECT_EQ(t.Row(), 5);
+  t_.PrintNumber(5.0f);
+  t_.PrintNumber(-3.0f, true);
+  t_.PrintBare(0.5f);
+  t_.PrintBare(-2.0f);
+  t_.PrintFormatted("x###y", 7.0f, true);
+  EXPECT_EQ(RowText(s_, 1), Padded(" 5 -3"));
+  EXPECT_EQ(RowText(s_, 2), Padded(".5"));
+  EXPECT_EQ(RowText(s_, 3), Padded("-2"));
+  EXPECT_EQ(RowText(s_, 4), Padded("x  7y"));
+  EXPECT_EQ(t_.Row(), 5);
 }
 
 struct TabCase {
@@ -287,29 +287,29 @@ INSTANTIATE_TEST_SUITE_P(Cases, TabTo,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Console, SpacesWrapLikeText) {
-  t.Locate(1, 78);
-  t.Spaces(5);
-  EXPECT_EQ(t.Row(), 2);
-  EXPECT_EQ(t.Col(), 3);
-  t.Spaces(0);
-  t.Spaces(-3);
-  EXPECT_EQ(t.Col(), 3);
+  t_.Locate(1, 78);
+  t_.Spaces(5);
+  EXPECT_EQ(t_.Row(), 2);
+  EXPECT_EQ(t_.Col(), 3);
+  t_.Spaces(0);
+  t_.Spaces(-3);
+  EXPECT_EQ(t_.Col(), 3);
 }
 
 TEST_F(Console, PollKeyNeverWaits) {
-  EXPECT_EQ(t.PollKey(), "");
-  f.backend.keys.push_back("a");
-  f.backend.keys.push_back(keys::Special(keys::kF1));
-  EXPECT_EQ(t.PollKey(), "a");
-  EXPECT_EQ(t.PollKey(), std::string("\0;", 2));
-  EXPECT_EQ(t.PollKey(), "");
-  EXPECT_EQ(f.backend.presents, 0);
+  EXPECT_EQ(t_.PollKey(), "");
+  f_.backend.keys.push_back("a");
+  f_.backend.keys.push_back(keys::Special(keys::kF1));
+  EXPECT_EQ(t_.PollKey(), "a");
+  EXPECT_EQ(t_.PollKey(), std::string("\0;", 2));
+  EXPECT_EQ(t_.PollKey(), "");
+  EXPECT_EQ(f_.backend.presents, 0);
 }
 
 TEST_F(Console, WaitKeyShowsTheFrameFirst) {
-  f.backend.Type("q");
-  EXPECT_EQ(t.WaitKey(), "q");
-  EXPECT_EQ(f.backend.presents, 1);
+  f_.backend.Type("q");
+  EXPECT_EQ(t_.WaitKey(), "q");
+  EXPECT_EQ(f_.backend.presents, 1);
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ bool Inside(const Polygon& poly, MaskPoint p) {
 
 struct Bounds {
   double left = 1e300, bottom = 1e300, right = -1e300, top = -1e300;
-  bool Near(MaskPoint p, double reach) const {
+  [[nodiscard]] bool Near(MaskPoint p, double reach) const {
     return p.x >= left - reach && p.x <= right + reach && p.y >= bottom - reach && p.y <= top + reach;
   }
 };
@@ -137,10 +137,10 @@ class MaskShapes : public ::testing::TestWithParam<MaskCase> {
   }
   // Fine enough that a sampled outline lies within 0.005 mm of the true
   // one and two gaps measured between samples within 0.01 mm.
-  double Step() const { return std::max(0.05, GetParam().diameter / 4000.0); }
-  Polygon Outline(const MaskWindow& w) const { return foucault::Outline(w, Step()); }
-  Polygon Box(const MaskLabel& l) const { return foucault::Box(l, Step()); }
-  const MaskWindow& WindowOf(int zone, bool right) const {
+  [[nodiscard]] double Step() const { return std::max(0.05, GetParam().diameter / 4000.0); }
+  [[nodiscard]] Polygon Outline(const MaskWindow& w) const { return foucault::Outline(w, Step()); }
+  [[nodiscard]] Polygon Box(const MaskLabel& l) const { return foucault::Box(l, Step()); }
+  [[nodiscard]] const MaskWindow& WindowOf(int zone, bool right) const {
     for (const MaskWindow& w : mask_->windows)
       if (w.zone == zone && w.right == right) return w;
     throw std::runtime_error("no such window");

@@ -24,13 +24,13 @@ struct EntryScreen {
   FakeScreen fake;
   foucault::Run run{fake.screen};
   EntryScreen() {
-    run.gfx.SetDisplayMode(DisplayMode::Graphics);
+    run.gfx.SetDisplayMode(DisplayMode::kGraphics);
     run.text.ClearScreen();
     run.text.SetColour(15);
     SetEntryWindow(run.gfx);
   }
-  const ScreenState& State() const { return fake.screen.state; }
-  int Pixel(int x, int y) const { return State().pixels[static_cast<std::size_t>(y) * kScreenWidth + x]; }
+  [[nodiscard]] const ScreenState& State() const { return fake.screen.state; }
+  [[nodiscard]] int Pixel(int x, int y) const { return State().pixels[static_cast<std::size_t>(y) * kScreenWidth + x]; }
 };
 
 struct PaletteCase {
@@ -85,7 +85,7 @@ struct Blank : EntryScreen {
 
 TEST(ParametersDecoration, LeavesModePaletteWindowAndColour) {
   Blank blank;
-  EXPECT_EQ(blank.State().mode, DisplayMode::Graphics);
+  EXPECT_EQ(blank.State().mode, DisplayMode::kGraphics);
   EXPECT_EQ(blank.State().palette, DefaultPalette());
   EXPECT_EQ(blank.run.text.Colour(), 15);
   EXPECT_TRUE(blank.State().window.on);

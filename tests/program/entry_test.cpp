@@ -297,7 +297,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The stored values are not shown on the entry screens: these run the steps
 // themselves on a screen with typed-ahead keys.
 struct StepScreen {
-  StepScreen() : run(fake.screen) { fake.screen.gfx.SetDisplayMode(DisplayMode::Graphics); }
+  StepScreen() : run(fake.screen) { fake.screen.gfx.SetDisplayMode(DisplayMode::kGraphics); }
   void Type(const std::string& keys) { fake.backend.Type(keys); }
   FakeScreen fake;
   Run run;
@@ -356,7 +356,7 @@ TEST(ReadingsStep, StoresEveryReadingAsTypedAndSwitchesToThePlotScreen) {
   EXPECT_EQ(step.run.zones(5, kDro1), 9);
   EXPECT_EQ(step.run.setup.WavesPerMm, 1785.714f);
   const ScreenState& state = step.fake.screen.state;
-  EXPECT_EQ(state.mode, DisplayMode::Graphics);
+  EXPECT_EQ(state.mode, DisplayMode::kGraphics);
   EXPECT_EQ(state.text_colour, 7);
   EXPECT_EQ(state.palette, DefaultPalette());
   EXPECT_TRUE(state.window.on);
@@ -441,7 +441,7 @@ TEST_P(PromptRow, ReadingsAndScaleFollowTheGraphFlag) {
   const PromptRowCase& c = GetParam();
   PromptRowBackend backend;
   Screen screen(backend);
-  screen.gfx.SetDisplayMode(DisplayMode::Graphics);
+  screen.gfx.SetDisplayMode(DisplayMode::kGraphics);
   foucault::Run run(screen);
   run.setup.D = 200;
   run.setup.N = 2;

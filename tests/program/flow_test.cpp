@@ -24,7 +24,7 @@ class PrintCentredTest : public ::testing::TestWithParam<CentredCase> {};
 TEST_P(PrintCentredTest, LandsOnTheRoundedRowAndColumn) {
   const CentredCase& c = GetParam();
   FakeScreen fake;
-  fake.screen.gfx.SetDisplayMode(DisplayMode::Graphics);
+  fake.screen.gfx.SetDisplayMode(DisplayMode::kGraphics);
   fake.screen.text.SetColour(12);
   PrintCentred(fake.screen.text, c.row, c.text);
   const ScreenState& state = fake.screen.state;
@@ -64,7 +64,7 @@ TEST_P(InputLineTest, ClearsThePromptRowAndStandsAtItsStart) {
   const InputLineCase& c = GetParam();
   FakeScreen fake;
   foucault::Run run(fake.screen);
-  fake.screen.gfx.SetDisplayMode(DisplayMode::Graphics);
+  fake.screen.gfx.SetDisplayMode(DisplayMode::kGraphics);
   const std::string full(80, 'X');
   for (int row : {24, 25, 26, 27, 28, 29}) {
     fake.screen.text.Locate(row, 1);

@@ -57,7 +57,7 @@ TEST(FuzzInput, KeysFromBytes) {
   for (const Case& c : cases) {
     std::vector<KeyText> got;
     for (const ScriptItem& item : fuzzing::ScriptFromBytes(c.bytes))
-      if (item.kind == ScriptItem::Kind::Key) got.push_back(item.key);
+      if (item.kind == ScriptItem::Kind::kKey) got.push_back(item.key);
     EXPECT_EQ(got, c.keys) << c.name;
   }
 }

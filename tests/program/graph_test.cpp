@@ -194,7 +194,7 @@ TEST_P(BarsTest, DrawTheSameAsTheStepByStepLoop) {
   FakeScreen fast, plain;
   foucault::Run fast_run(fast.screen), plain_run(plain.screen);
   for (foucault::Run* run : {&fast_run, &plain_run}) {
-    run->gfx.SetDisplayMode(DisplayMode::Graphics);
+    run->gfx.SetDisplayMode(DisplayMode::kGraphics);
     SetPlotWindow(run->gfx);
     Fill(*run, GetParam().zones);
   }
@@ -238,7 +238,7 @@ class EndlessBarsTest : public ::testing::TestWithParam<EndlessCase> {};
 TEST_P(EndlessBarsTest, FinishAndKeepTheHeightsFinite) {
   FakeScreen fake;
   foucault::Run run(fake.screen);
-  run.gfx.SetDisplayMode(DisplayMode::Graphics);
+  run.gfx.SetDisplayMode(DisplayMode::kGraphics);
   SetPlotWindow(run.gfx);
   Fill(run, GetParam().zones);
   ProfileBars(run);
@@ -254,7 +254,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, EndlessBarsTest, ::testing::ValuesIn(kEndlessCas
 TEST(ProfileBars, ZoneOfNoWidthKeepsItsStartHeight) {
   FakeScreen fake;
   foucault::Run run(fake.screen);
-  run.gfx.SetDisplayMode(DisplayMode::Graphics);
+  run.gfx.SetDisplayMode(DisplayMode::kGraphics);
   SetPlotWindow(run.gfx);
   Fill(run, {{50, 50, 100}, {0.5f, 0.0f, -0.5f}});
   ProfileBars(run);
@@ -282,7 +282,7 @@ struct GraphRun {
   foucault::Run run{fake.screen};
   GraphRun(float d, float f, float y, float b, const ZoneSetup& zones, float error_fraction,
            const std::function<void(Run&)>& adjust = {}) {
-    run.gfx.SetDisplayMode(DisplayMode::Graphics);
+    run.gfx.SetDisplayMode(DisplayMode::kGraphics);
     SetPlotWindow(run.gfx);
     Fill(run, zones);
     if (adjust) adjust(run);
@@ -295,8 +295,8 @@ struct GraphRun {
     fake.backend.Type("x");
     ErrorGraph(run);
   }
-  std::string Row(int r) const { return RowText(fake.screen.state, r); }
-  int Tones() const { return testing::ToneCount(fake.backend.events); }
+  [[nodiscard]] std::string Row(int r) const { return RowText(fake.screen.state, r); }
+  [[nodiscard]] int Tones() const { return testing::ToneCount(fake.backend.events); }
 };
 
 const ZoneSetup kWorked{{40, 65, 85, 100}, {0.187f, 0.141f, -0.050f, -0.278f}};

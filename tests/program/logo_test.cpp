@@ -28,7 +28,7 @@ struct DrawnLogo {
   foucault::Run run{fake.screen};
   DrawnLogo() { LogoDrawing(run); }
   // The saved pixel at screen position (x, y).
-  int At(int x, int y) const {
+  [[nodiscard]] int At(int x, int y) const {
     return run.logo.pixels[static_cast<std::size_t>(y - kTop) * run.logo.width + (x - kLeft)];
   }
 };
@@ -49,7 +49,7 @@ TEST(LogoDrawing, SwitchesToGraphicsAndBackToAClearedTextScreen) {
   const DrawnLogo& logo = Logo();
   EXPECT_EQ(logo.fake.backend.events, (std::vector<std::string>{"mode graphics", "mode text"}));
   const ScreenState& st = logo.fake.screen.state;
-  EXPECT_EQ(st.mode, DisplayMode::Text);
+  EXPECT_EQ(st.mode, DisplayMode::kText);
   for (std::size_t i = 0; i < st.pixels.size(); ++i) ASSERT_EQ(st.pixels[i], 0) << "pixel " << i;
   for (auto cell : st.cells) ASSERT_TRUE(cell == 0 || cell == ' ');
   EXPECT_EQ(st.palette, DefaultPalette());

@@ -31,7 +31,7 @@ TEST_F(MainMenuScreen, TextsStandOnTheirRowsAndColumns) {
       {19, RowAt(32, " GENERAL DATA "), 14},
   };
   const Snapshot& snap = session_->Snap("menu");
-  EXPECT_EQ(snap.mode, DisplayMode::Graphics);
+  EXPECT_EQ(snap.mode, DisplayMode::kGraphics);
   for (const auto& r : rows) {
     SCOPED_TRACE("row " + std::to_string(r.row));
     EXPECT_EQ(session_->Row("menu", r.row), r.text);

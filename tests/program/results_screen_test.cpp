@@ -131,7 +131,7 @@ struct ResultsScreen {
 
   ResultsScreen() {
     // As the readings step leaves the screen.
-    run.gfx.SetDisplayMode(DisplayMode::Graphics);
+    run.gfx.SetDisplayMode(DisplayMode::kGraphics);
     SetPlotWindow(run.gfx);
     run.text.SetColour(7);
   }
@@ -139,8 +139,8 @@ struct ResultsScreen {
     fake.backend.Type("x");
     NumericalResults(run);
   }
-  std::string Row(int r) const { return RowText(fake.screen.state, r); }
-  int Pixel(int x, int y) const { return PixelAt(fake.screen.state, x, y); }
+  [[nodiscard]] std::string Row(int r) const { return RowText(fake.screen.state, r); }
+  [[nodiscard]] int Pixel(int x, int y) const { return PixelAt(fake.screen.state, x, y); }
   // Fills every shown column of zones 1..n with v, and the correction too.
   void FillAll(int n, float v) {
     run.setup.N = static_cast<float>(n);

@@ -48,7 +48,7 @@ Session* TitleScreenTest::session_ = nullptr;
 
 TEST_F(TitleScreenTest, LinesStandOnTheirRowsInTheirColours) {
   const Snapshot& snap = session_->Snap("title");
-  EXPECT_EQ(snap.mode, DisplayMode::Text);
+  EXPECT_EQ(snap.mode, DisplayMode::kText);
   for (const TitleRow& r : kTitleRows) {
     SCOPED_TRACE("row " + std::to_string(r.row));
     EXPECT_EQ(session_->Row("title", r.row), Row(r.text));
@@ -95,7 +95,7 @@ TEST_P(TitleKey, LeadsToTheDiameterPrompt) {
   const Session s = RunSession(std::string(GetParam()) + "{snap entry}");
   ASSERT_EQ(s.snaps.count("entry"), 1u);
   EXPECT_EQ(s.Row("entry", 25), Row("      Mirror Diameter = mm. ? "));
-  EXPECT_EQ(s.Snap("entry").mode, DisplayMode::Graphics);
+  EXPECT_EQ(s.Snap("entry").mode, DisplayMode::kGraphics);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, TitleKey, ::testing::Values("x", "{F1}", "{Enter}"), [](const auto& info) {

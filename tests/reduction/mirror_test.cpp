@@ -267,17 +267,17 @@ class ProfileClosure : public ::testing::Test {
  protected:
   // Two zones; the height at the edge is what each case sets.
   void SetUp() override {
-    setup.N = 2;
-    setup.Y = 1;
-    setup.ErrorFraction = 3.05f;
-    zones(1, kSumDh) = 0.2f;
+    setup_.N = 2;
+    setup_.Y = 1;
+    setup_.ErrorFraction = 3.05f;
+    zones_(1, kSumDh) = 0.2f;
   }
   bool ClosesAt(float edge) {
-    zones(2, kSumDh) = edge;
-    return ProfileCloses(setup, zones);
+    zones_(2, kSumDh) = edge;
+    return ProfileCloses(setup_, zones_);
   }
-  MirrorSetup setup;
-  ZoneTable zones;
+  MirrorSetup setup_;
+  ZoneTable zones_;
 };
 
 TEST_F(ProfileClosure, WithinFifteenThousandthsOfAWave) {
@@ -290,25 +290,25 @@ TEST_F(ProfileClosure, WithinFifteenThousandthsOfAWave) {
 }
 
 TEST_F(ProfileClosure, MeasuredInTheScaleOfTheGraph) {
-  setup.Y = 2;
+  setup_.Y = 2;
   EXPECT_TRUE(ClosesAt(0.0298f));
   EXPECT_FALSE(ClosesAt(0.0302f));
-  setup.Y = -2;
+  setup_.Y = -2;
   EXPECT_TRUE(ClosesAt(0.0298f));
 }
 
 TEST_F(ProfileClosure, NotWithoutANumberOrAScale) {
-  setup.Y = 0;
+  setup_.Y = 0;
   EXPECT_FALSE(ClosesAt(0));
-  setup.Y = 1;
-  zones(1, kSumDh) = kNaN;
+  setup_.Y = 1;
+  zones_(1, kSumDh) = kNaN;
   EXPECT_FALSE(ClosesAt(0));
-  zones(1, kSumDh) = 0.2f;
-  setup.ErrorFraction = kInf;
+  zones_(1, kSumDh) = 0.2f;
+  setup_.ErrorFraction = kInf;
   EXPECT_FALSE(ClosesAt(0));
-  setup.ErrorFraction = 3.05f;
+  setup_.ErrorFraction = 3.05f;
   EXPECT_FALSE(ClosesAt(kNaN));
-  setup.N = 0;
+  setup_.N = 0;
   EXPECT_FALSE(ClosesAt(0));
 }
 

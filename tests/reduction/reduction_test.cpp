@@ -30,14 +30,14 @@ struct Reduced {
   MirrorSetup setup;
   ZoneTable zones;
   float p = -1;  // the peak-to-valley Reduce returns
-  int n() const { return setup.Zones(); }
-  float At(int zone, int column) const { return zones(zone, column); }
-  float Highest() const {
+  [[nodiscard]] int n() const { return setup.Zones(); }
+  [[nodiscard]] float At(int zone, int column) const { return zones(zone, column); }
+  [[nodiscard]] float Highest() const {
     float h = 80;
     for (int i = 1; i <= n(); ++i) h = std::fmax(h, zones(i, kPlotH));
     return h;
   }
-  float Lowest() const {
+  [[nodiscard]] float Lowest() const {
     float l = 80;
     for (int i = 1; i <= n(); ++i) l = std::fmin(l, zones(i, kPlotH));
     return l;

@@ -554,7 +554,7 @@ class RefusedCommand : public ::testing::TestWithParam<Refusal> {
     testing::WriteFile(folder_.Path("empty.foucault"), "# no tests yet\n");
   }
 
-  std::set<std::string> Files() const {
+  [[nodiscard]] std::set<std::string> Files() const {
     std::set<std::string> names;
     for (const auto& e : fs::recursive_directory_iterator(folder_.Dir())) names.insert(e.path().string());
     return names;

@@ -43,7 +43,7 @@ class FakeBackend : public NullBackend {
     events.push_back("tone " + Num(hz) + " " + Num(ticks));
   }
   void ModeChanged(DisplayMode mode) override {
-    events.push_back(mode == DisplayMode::Text ? "mode text" : "mode graphics");
+    events.push_back(mode == DisplayMode::kText ? "mode text" : "mode graphics");
   }
 
  protected:

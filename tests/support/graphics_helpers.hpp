@@ -44,7 +44,7 @@ inline std::vector<Pixel> Changed(const ScreenState& before, const ScreenState& 
 
 struct Box {
   int x0, y0, x1, y1;  // inclusive
-  bool Holds(Pixel p) const { return p.first >= x0 && p.first <= x1 && p.second >= y0 && p.second <= y1; }
+  [[nodiscard]] bool Holds(Pixel p) const { return p.first >= x0 && p.first <= x1 && p.second >= y0 && p.second <= y1; }
 };
 
 inline Box BoundsOf(const std::set<Pixel>& pixels) {
@@ -86,7 +86,7 @@ inline int Pieces8(const std::set<Pixel>& pixels) {
 
 // A graphics-mode screen over the fake backend, window off, default colour 15.
 struct GraphicsScreen : FakeScreen {
-  GraphicsScreen() { screen.gfx.SetDisplayMode(DisplayMode::Graphics); }
+  GraphicsScreen() { screen.gfx.SetDisplayMode(DisplayMode::kGraphics); }
   GraphicsSurface& gfx() { return screen.gfx; }
   ScreenState& state() { return screen.state; }
 };

@@ -62,11 +62,11 @@ struct Raster {
   int height = 0;
   std::vector<std::uint8_t> rgb;
 
-  bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
-  const std::uint8_t* At(int x, int y) const {
+  [[nodiscard]] bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
+  [[nodiscard]] const std::uint8_t* At(int x, int y) const {
     return &rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3];
   }
-  int Grey(int x, int y) const {
+  [[nodiscard]] int Grey(int x, int y) const {
     const std::uint8_t* p = At(x, y);
     return (p[0] + p[1] + p[2]) / 3;
   }

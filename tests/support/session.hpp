@@ -16,10 +16,10 @@ struct Session {
   std::vector<std::string> log;
   std::map<std::string, Snapshot> snaps;
 
-  const Snapshot& Snap(const std::string& name) const { return snaps.at(name); }
+  [[nodiscard]] const Snapshot& Snap(const std::string& name) const { return snaps.at(name); }
   // Row r (1-based) of a snapshot's text grid.
-  const std::string& Row(const std::string& name, int r) const { return snaps.at(name).rows.at(r - 1); }
-  int Count(const std::string& log_line) const {
+  [[nodiscard]] const std::string& Row(const std::string& name, int r) const { return snaps.at(name).rows.at(r - 1); }
+  [[nodiscard]] int Count(const std::string& log_line) const {
     int n = 0;
     for (const auto& l : log) n += (l == log_line);
     return n;

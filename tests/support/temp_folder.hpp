@@ -22,8 +22,8 @@ class TempFolder {
   }
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;
-  std::string Path(const std::string& leaf) const { return (dir_ / leaf).string(); }
-  const std::filesystem::path& Dir() const { return dir_; }
+  [[nodiscard]] std::string Path(const std::string& leaf) const { return (dir_ / leaf).string(); }
+  [[nodiscard]] const std::filesystem::path& Dir() const { return dir_; }
 
  private:
   std::filesystem::path dir_;

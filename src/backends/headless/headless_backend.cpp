@@ -26,7 +26,7 @@ HeadlessBackend::HeadlessBackend(std::vector<ScriptItem> script, LogSink log, Sn
 std::optional<KeyText> HeadlessBackend::PollKey() {
   Count();
   // A barrier at the head hides every key behind it until the program waits.
-  if (next_ < script_.size() && script_[next_].kind == ScriptItem::Kind::Key) {
+  if (next_ < script_.size() && script_[next_].kind == ScriptItem::Kind::kKey) {
     last_key_ = &script_[next_++];
     return last_key_->key;
   }
@@ -35,9 +35,9 @@ std::optional<KeyText> HeadlessBackend::PollKey() {
 
 KeyText HeadlessBackend::WaitKey(const ScreenState& screen) {
   Count();
-  while (next_ < script_.size() && script_[next_].kind != ScriptItem::Kind::Key) {
+  while (next_ < script_.size() && script_[next_].kind != ScriptItem::Kind::kKey) {
     const ScriptItem& barrier = script_[next_++];
-    if (barrier.kind == ScriptItem::Kind::Snap) {
+    if (barrier.kind == ScriptItem::Kind::kSnap) {
       const Snapshot snapshot = TakeSnapshot(screen, barrier.name);
       Log("snap " + barrier.name);
       if (snap_) snap_(snapshot);
@@ -66,7 +66,7 @@ void HeadlessBackend::StartTone(float hz, float ticks, std::uint64_t) {
   Log("tone " + ToneNumberText(hz) + " " + ToneNumberText(ticks));
 }
 
-void HeadlessBackend::ModeChanged(DisplayMode mode) { Log(mode == DisplayMode::Text ? "mode text" : "mode graphics"); }
+void HeadlessBackend::ModeChanged(DisplayMode mode) { Log(mode == DisplayMode::kText ? "mode text" : "mode graphics"); }
 
 void HeadlessBackend::Count() {
   ++steps_;

@@ -15,10 +15,10 @@
 namespace foucault {
 
 struct ScriptItem {
-  enum class Kind { Key, Wait, Snap };
-  Kind kind = Kind::Key;
-  KeyText key;             // Kind::Key
-  std::string name;        // Kind::Snap
+  enum class Kind { kKey, kWait, kSnap };
+  Kind kind = Kind::kKey;
+  KeyText key;             // Kind::kKey
+  std::string name;        // Kind::kSnap
   std::size_t offset = 0;  // where it is written in the script, in bytes
 };
 
@@ -49,7 +49,7 @@ class HeadlessBackend : public Backend {
 
   // The script item of the key last handed to the program (by a wait or a
   // poll); nullptr before the first.
-  const ScriptItem* LastKey() const { return last_key_; }
+  [[nodiscard]] const ScriptItem* LastKey() const { return last_key_; }
 
   // Bounds the number of key polls, key waits and sleeps (0: no bound).
   void SetStepLimit(std::uint64_t steps) { step_limit_ = steps; }

@@ -123,7 +123,7 @@ Result<std::vector<ScriptItem>> ParseScript(std::string_view text) {
     }
     if (c == '{') {
       if (pos + 1 < text.size() && text[pos + 1] == '{') {
-        items.push_back({ScriptItem::Kind::Key, keys::Plain('{'), {}, pos});
+        items.push_back({ScriptItem::Kind::kKey, keys::Plain('{'), {}, pos});
         pos += 2;
         continue;
       }
@@ -133,14 +133,14 @@ Result<std::vector<ScriptItem>> ParseScript(std::string_view text) {
       }
       const std::string_view token = text.substr(pos + 1, close - pos - 1);
       if (SameName(token, "wait")) {
-        items.push_back({ScriptItem::Kind::Wait, {}, {}, pos});
+        items.push_back({ScriptItem::Kind::kWait, {}, {}, pos});
       } else if (SameName(token.substr(0, 4), "snap") && (token.size() == 4 || token[4] == ' ')) {
         const std::string_view name = token.size() > 4 ? token.substr(5) : std::string_view{};
         if (!ValidSnapName(name)) {
           return Error(where(pos) + ": bad snapshot name \"" + Shown(name) +
                        "\": use 1 to 240 letters, digits, \"-\" and \"_\"");
         }
-        items.push_back({ScriptItem::Kind::Snap, {}, std::string(name), pos});
+        items.push_back({ScriptItem::Kind::kSnap, {}, std::string(name), pos});
       } else {
         const NamedKey* found = nullptr;
         for (const auto& k : NamedKeys())
@@ -148,7 +148,7 @@ Result<std::vector<ScriptItem>> ParseScript(std::string_view text) {
         if (!found) {
           return Error(where(pos) + ": unknown token {" + Shown(token) + "}: the tokens are " + ValidTokens());
         }
-        items.push_back({ScriptItem::Kind::Key, found->key, {}, pos});
+        items.push_back({ScriptItem::Kind::kKey, found->key, {}, pos});
       }
       pos = close + 1;
       continue;
@@ -163,7 +163,7 @@ Result<std::vector<ScriptItem>> ParseScript(std::string_view text) {
       return Error(where(pos) + ": the character \"" + Shown(text.substr(pos, len)) +
                    "\" is not a key of the PC's code page");
     }
-    items.push_back({ScriptItem::Kind::Key, keys::Plain(static_cast<char>(key)), {}, pos});
+    items.push_back({ScriptItem::Kind::kKey, keys::Plain(static_cast<char>(key)), {}, pos});
     pos += len;
   }
   return items;

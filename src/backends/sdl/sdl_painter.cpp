@@ -44,7 +44,7 @@ void WindowPainter::Show(const ScreenState& screen, std::uint64_t now_micros) {
 Snapshot WindowPainter::Picture() const {
   Snapshot picture;
   picture.name = "window";
-  picture.mode = height_ == kGraphicsHeight ? DisplayMode::Graphics : DisplayMode::Text;
+  picture.mode = height_ == kGraphicsHeight ? DisplayMode::kGraphics : DisplayMode::kText;
   picture.width = kScreenWidth;
   picture.height = height_;
   picture.pixels.assign(frame_.begin(), frame_.begin() + static_cast<std::ptrdiff_t>(kScreenWidth) * height_);

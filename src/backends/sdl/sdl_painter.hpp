@@ -36,10 +36,10 @@ class WindowPainter {
 
   // The kept frame as a picture (no cursor, no text grid): what the window
   // shows.
-  Snapshot Picture() const;
+  [[nodiscard]] Snapshot Picture() const;
 
   // When the cursor blinks next; none while it is hidden.
-  std::optional<std::uint64_t> NextBlink() const;
+  [[nodiscard]] std::optional<std::uint64_t> NextBlink() const;
   // Blinks the cursor if its time has come by `now_micros`.
   void BlinkIfDue(std::uint64_t now_micros);
 

@@ -40,7 +40,7 @@ class DeviceSpeaker final : public SdlSpeaker {
     running_ = true;
   }
 
-  std::optional<std::uint64_t> NextDeadline() const override {
+  [[nodiscard]] std::optional<std::uint64_t> NextDeadline() const override {
     if (!device_) return std::nullopt;
     return running_ ? end_micros_ + kDrainMicros : end_micros_ + kQuietBeforeClosingMicros;
   }

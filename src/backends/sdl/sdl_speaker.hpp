@@ -23,7 +23,7 @@ class SdlSpeaker {
   // When Idle has something to do next (pause the device once the tone has
   // played out, close it after a second without tones); none while the
   // device is closed.
-  virtual std::optional<std::uint64_t> NextDeadline() const = 0;
+  [[nodiscard]] virtual std::optional<std::uint64_t> NextDeadline() const = 0;
   // Called whenever the program waits: pauses or closes the device when
   // their time has come.
   virtual void Idle(std::uint64_t now_micros) = 0;

@@ -95,7 +95,7 @@ class WebBackend : public Backend {
     web_tone(hz, ticks, static_cast<double>(micros) / 1e6);
   }
 
-  void ModeChanged(DisplayMode mode) override { web_mode(mode == DisplayMode::Graphics ? 1 : 0); }
+  void ModeChanged(DisplayMode mode) override { web_mode(mode == DisplayMode::kGraphics ? 1 : 0); }
 
   // The screen the program ended on, and then the end itself.
   void Ended(const ScreenState& screen, int code) {

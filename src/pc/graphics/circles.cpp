@@ -132,7 +132,7 @@ Angle AngleApart(Angle a, Angle b) {
 struct Arc {
   bool whole = true;
   Angle start = 0, span = kTwoPi;  // counter-clockwise from start, span in [0, 2 pi]
-  bool Holds(Angle t) const { return whole || Turned(t - start) <= span; }
+  [[nodiscard]] bool Holds(Angle t) const { return whole || Turned(t - start) <= span; }
 };
 
 // Offsets from the centre, along one axis, that land on the screen on one
@@ -164,7 +164,7 @@ void QuarterOutlineWalked(long long rx, long long ry, const Visible& cols_shown,
 
 // Where an outline pixel comes from: the steep part, one per row (index: the
 // row), the flat part, one per column (index: the column), or elsewhere.
-enum class Piece { Steep, Flat, Other };
+enum class Piece { kSteep, kFlat, kOther };
 
 // Calls visit(dx, dy, angle, piece, index) for the pixels of the first quarter of the outline,
 // from (rx, 0) to (0, ry), dy counted upward, that can show on the screen
@@ -177,16 +177,16 @@ void QuarterOutline(long long rx, long long ry, const Visible& cols_shown, const
     // the angles at which the curve passes over them.
     if (rx == 0 && ry == 0) {
       visit(
-          0, 0, [] { return Angle{0}; }, Piece::Other, 0);
+          0, 0, [] { return Angle{0}; }, Piece::kOther, 0);
     } else if (ry == 0) {
       cols_shown.ForEach(0, rx, [&](long long x) {
         visit(
-            x, 0, [&] { return std::acos(static_cast<Angle>(x) / static_cast<Angle>(rx)); }, Piece::Other, x);
+            x, 0, [&] { return std::acos(static_cast<Angle>(x) / static_cast<Angle>(rx)); }, Piece::kOther, x);
       });
     } else {
       rows_shown.ForEach(0, ry, [&](long long y) {
         visit(
-            0, y, [&] { return std::asin(static_cast<Angle>(y) / static_cast<Angle>(ry)); }, Piece::Other, y);
+            0, y, [&] { return std::asin(static_cast<Angle>(y) / static_cast<Angle>(ry)); }, Piece::kOther, y);
       });
     }
     return;
@@ -212,7 +212,7 @@ void QuarterOutlineWalked(long long rx, long long ry, const Visible& cols_shown,
   rows_shown.ForEach(0, rows, [&](long long y) {
     visit(
         steep_x(y), y, [&] { return std::asin(std::min(1.0, static_cast<Angle>(y) / static_cast<Angle>(ry))); },
-        Piece::Steep, y);
+        Piece::kSteep, y);
   });
   // Join the steep part to the flat part: the flat part starts at column
   // `cols`, at or left of and at or above the last steep pixel.
@@ -229,12 +229,12 @@ void QuarterOutlineWalked(long long rx, long long ry, const Visible& cols_shown,
           return std::atan2(static_cast<Angle>(y) / static_cast<Angle>(ry),
                             static_cast<Angle>(x) / static_cast<Angle>(rx));
         },
-        Piece::Other, k);
+        Piece::kOther, k);
   }
   cols_shown.ForEach(0, cols, [&](long long x) {
     visit(
         x, flat_y(x), [&] { return std::acos(std::min(1.0, static_cast<Angle>(x) / static_cast<Angle>(rx))); },
-        Piece::Flat, x);
+        Piece::kFlat, x);
   });
 }
 
@@ -281,9 +281,9 @@ class NearAngles {
 
   // The run of rows or columns free of near pixels that holds index; empty
   // (lo > hi) when the index itself is near.
-  Range FarRun(Piece piece, long long index) const {
+  [[nodiscard]] Range FarRun(Piece piece, long long index) const {
     Range run{std::numeric_limits<long long>::min(), std::numeric_limits<long long>::max()};
-    for (const Range& near : piece == Piece::Steep ? steep_ : flat_) {
+    for (const Range& near : piece == Piece::kSteep ? steep_ : flat_) {
       if (index >= near.lo && index <= near.hi) return {1, 0};
       if (near.hi < index) run.lo = std::max(run.lo, near.hi + 1);
       if (near.lo > index) run.hi = std::min(run.hi, near.lo - 1);
@@ -337,7 +337,7 @@ class OutlineDrawing {
         height_(screen.Height()) {}
 
   // An outline entirely beside the screen is not walked.
-  bool OnScreen() const {
+  [[nodiscard]] bool OnScreen() const {
     return c_.x + rx_ >= 0 && c_.x - rx_ < kScreenWidth && c_.y + ry_ >= 0 && c_.y - ry_ < height_;
   }
 
@@ -355,16 +355,16 @@ class OutlineDrawing {
     const Angle within = rx_ > 0 && ry_ > 0 ? 2 / static_cast<Angle>(std::min(rx_, ry_)) : kTwoPi;
     if (within < kPi / 8) {
       const NearAngles near(rx_, ry_, arc_.start, end_angle_, within);
-      Piece run_piece = Piece::Other;
+      Piece run_piece = Piece::kOther;
       NearAngles::Range run{1, 0};
       unsigned run_held = 0;
       Walk([&](long long dx, long long dy, auto angle, Piece piece, long long index) {
-        if (piece != Piece::Other && piece == run_piece && index >= run.lo && index <= run.hi) {
+        if (piece != Piece::kOther && piece == run_piece && index >= run.lo && index <= run.hi) {
           PutMirrored(dx, dy, run_held);
           return;
         }
         const unsigned held = PutExact(dx, dy, angle);
-        if (piece == Piece::Other) return;
+        if (piece == Piece::kOther) return;
         const NearAngles::Range far = near.FarRun(piece, index);
         if (far.lo <= far.hi) {
           run_piece = piece;

@@ -76,7 +76,7 @@ int LastIs(const std::uint8_t* row, int end, std::uint8_t edge) {
 class PixelBits {
  public:
   PixelBits() : words_(static_cast<std::size_t>(kRowWords) * kGraphicsHeight, 0) {}
-  bool Test(int x, int y) const { return (Row(y)[x / kWordBits] >> (x % kWordBits)) & 1; }
+  [[nodiscard]] bool Test(int x, int y) const { return (Row(y)[x / kWordBits] >> (x % kWordBits)) & 1; }
   // Flips the bits of pixels left..right of row y.
   void FlipRun(int y, int left, int right) {
     Word* row = Row(y);
@@ -88,7 +88,7 @@ class PixelBits {
     }
   }
   // The first x in [x, end) whose bit is clear; end when there is none.
-  int FirstClear(int y, int x, int end) const {
+  [[nodiscard]] int FirstClear(int y, int x, int end) const {
     const Word* row = Row(y);
     while (x < end) {
       const Word clear = ~row[x / kWordBits] >> (x % kWordBits);
@@ -100,7 +100,7 @@ class PixelBits {
 
  private:
   Word* Row(int y) { return &words_[static_cast<std::size_t>(y) * kRowWords]; }
-  const Word* Row(int y) const { return &words_[static_cast<std::size_t>(y) * kRowWords]; }
+  [[nodiscard]] const Word* Row(int y) const { return &words_[static_cast<std::size_t>(y) * kRowWords]; }
   std::vector<Word> words_;
 };
 

@@ -25,7 +25,7 @@ void GraphicsSurface::SetDisplayMode(DisplayMode mode) {
   screen_.palette = DefaultPalette();
   screen_.window = Window{};
   ResetPen(screen_);
-  screen_.text_colour = mode == DisplayMode::Graphics ? kWhite : kLightGrey;
+  screen_.text_colour = mode == DisplayMode::kGraphics ? kWhite : kLightGrey;
   screen_.turtle_colour = screen_.text_colour;
   backend_.ModeChanged(mode);
 }

@@ -21,7 +21,7 @@ struct Point {
 inline Point At(float x, float y) { return {x, y, false}; }
 inline Point Step(float dx, float dy) { return {dx, dy, true}; }
 
-enum class LineKind { Line, Box, FilledBox };
+enum class LineKind { kLine, kBox, kFilledBox };
 
 inline constexpr int kDefaultColour = -1;
 inline constexpr int kSolid = -1;  // line style: every pixel
@@ -52,7 +52,7 @@ class GraphicsSurface {
 
   void PlotPoint(Point p);
   void DrawLine(std::optional<Point> from, Point to, int colour = kDefaultColour, int style = kSolid,
-                LineKind kind = LineKind::Line);
+                LineKind kind = LineKind::kLine);
   // r in x units; aspect = vertical / horizontal radius (above 1, r is the
   // vertical radius); the arc runs counter-clockwise from start to end.
   void DrawCircle(Point centre, float r, int colour = kDefaultColour, std::optional<float> start = std::nullopt,
@@ -60,7 +60,7 @@ class GraphicsSurface {
   void FillArea(Point p, int colour = kDefaultColour, int border = kDefaultColour);
   // tile: rows of 4 plane bytes (planes 1, 2, 4, 8; top bit leftmost), up to 64 rows.
   void FillTile(Point p, std::string_view tile, int border = kDefaultColour);
-  Image SaveImage(Point p1, Point p2) const;
+  [[nodiscard]] Image SaveImage(Point p1, Point p2) const;
   // Puts the image with its top left at p, by exclusive or with the screen.
   void PutImage(Point p, const Image& image);
   void RunTurtle(std::string_view commands);

@@ -123,16 +123,16 @@ void GraphicsSurface::DrawLine(std::optional<Point> from, Point to, int colour, 
   const auto mask = static_cast<std::uint16_t>(style & 0xFFFF);
 
   switch (kind) {
-    case LineKind::Line:
+    case LineKind::kLine:
       raster::Segment(screen_, a, b, attribute, mask);
       break;
-    case LineKind::Box:
+    case LineKind::kBox:
       raster::Segment(screen_, a, {b.x, a.y}, attribute, mask);
       raster::Segment(screen_, {b.x, a.y}, b, attribute, mask);
       raster::Segment(screen_, b, {a.x, b.y}, attribute, mask);
       raster::Segment(screen_, {a.x, b.y}, a, attribute, mask);
       break;
-    case LineKind::FilledBox: {
+    case LineKind::kFilledBox: {
       const int x0 = std::max(std::min(a.x, b.x), 0), x1 = std::min(std::max(a.x, b.x), kScreenWidth - 1);
       const int y0 = std::max(std::min(a.y, b.y), 0), y1 = std::min(std::max(a.y, b.y), screen_.Height() - 1);
       for (int y = y0; x0 <= x1 && y <= y1; ++y) {

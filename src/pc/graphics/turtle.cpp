@@ -25,14 +25,14 @@ class Commands {
       if (c != ' ') chars_.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
     }
   }
-  bool Done() const { return at_ >= chars_.size(); }
+  [[nodiscard]] bool Done() const { return at_ >= chars_.size(); }
   char Next() { return chars_[at_++]; }
   bool Take(char c) {
     if (Done() || chars_[at_] != c) return false;
     ++at_;
     return true;
   }
-  bool Signed() const { return !Done() && (chars_[at_] == '+' || chars_[at_] == '-'); }
+  [[nodiscard]] bool Signed() const { return !Done() && (chars_[at_] == '+' || chars_[at_] == '-'); }
 
   // An optionally signed whole number, held within kNumberLimit; none when
   // no digit follows (the sign, if any, is then left unread).

@@ -21,7 +21,7 @@ class TextConsole {
   // Rows and columns count from 1; an omitted one stays as it is.
   void Locate(std::optional<int> row, std::optional<int> col);
   void SetColour(int colour);
-  int Colour() const;
+  [[nodiscard]] int Colour() const;
   // Blanks the screen (text cells and pixels); cursor to 1,1; window kept.
   void ClearScreen();
 
@@ -50,8 +50,8 @@ class TextConsole {
   // Shows the screen and waits (sleeping) until a key is available; returns it.
   KeyText WaitKey();
 
-  int Row() const;
-  int Col() const;
+  [[nodiscard]] int Row() const;
+  [[nodiscard]] int Col() const;
 
  private:
   void PutChar(unsigned char c);

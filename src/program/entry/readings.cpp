@@ -27,8 +27,8 @@ void Readings(Run& run) {
 
   // Through the text mode and back: a cleared graphics screen with the
   // standard palette, which undoes the grey palette of the readings picture.
-  gfx.SetDisplayMode(DisplayMode::Text);
-  gfx.SetDisplayMode(DisplayMode::Graphics);
+  gfx.SetDisplayMode(DisplayMode::kText);
+  gfx.SetDisplayMode(DisplayMode::kGraphics);
   text.SetColour(kLightGrey);
   SetPlotWindow(gfx);
 }

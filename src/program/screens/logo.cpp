@@ -48,7 +48,7 @@ constexpr int kOutline = kWhite;
 
 void LogoDrawing(Run& run) {
   GraphicsSurface& gfx = run.gfx;
-  gfx.SetDisplayMode(DisplayMode::Graphics);
+  gfx.SetDisplayMode(DisplayMode::kGraphics);
   // Black out the outline and the brown-to-be fill colour, then each stripe
   // colour (blue to light red) as its stripe is drawn: only brown and dark
   // grey show while drawing.
@@ -57,7 +57,7 @@ void LogoDrawing(Run& run) {
   for (int k = kBlue; k <= kLightRed; ++k) {
     gfx.SetPalette(k, 0);
     const auto left = static_cast<float>(4 * k + 267);
-    gfx.DrawLine(At(left, 150), At(left + 4, 250), k, kSolid, LineKind::FilledBox);
+    gfx.DrawLine(At(left, 150), At(left + 4, 250), k, kSolid, LineKind::kFilledBox);
   }
   for (const Arc& arc : kArcs) gfx.DrawCircle(At(320, 200), arc.radius, arc.colour, arc.start, arc.end);
   for (const Segment& line : kLines) gfx.DrawLine(At(line.x1, line.y1), At(line.x2, line.y2), kOutline);
@@ -69,7 +69,7 @@ void LogoDrawing(Run& run) {
   gfx.DrawLine(At(320, 233), At(320, 168), kLightRed);
   // The colour numbers are kept, not the palette.
   run.logo = gfx.SaveImage(At(170, 50), At(470, 350));
-  gfx.SetDisplayMode(DisplayMode::Text);
+  gfx.SetDisplayMode(DisplayMode::kText);
 }
 
 }  // namespace foucault

@@ -28,7 +28,7 @@ constexpr int BandColumn(int k) { return 11 * k - 3; }
 // The frame in plot units: it runs around both bands between the text, and
 // its dividing line falls in text row 14, between them.
 void DrawFrame(GraphicsSurface& gfx) {
-  gfx.DrawLine(At(10, 174), At(239, -8), kDefaultColour, kSolid, LineKind::Box);
+  gfx.DrawLine(At(10, 174), At(239, -8), kDefaultColour, kSolid, LineKind::kBox);
   gfx.DrawLine(At(10, 83), At(239, 83));
 }
 
