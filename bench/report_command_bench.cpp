@@ -43,6 +43,7 @@ void RunCommand(benchmark::State& state, std::vector<std::string> args) {
   }
   args.insert(args.begin(), "foucault-report");
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   for (auto _ : state) {

@@ -43,6 +43,7 @@ double ClearSeconds(int batches, int rounds) {
     return std::chrono::duration<double>(Clock::now() - start).count() / rounds;
   };
   std::vector<double> times;
+  times.reserve(static_cast<std::size_t>(batches));
   for (int i = 0; i < batches; ++i) times.push_back(batch());
   std::nth_element(times.begin(), times.begin() + batches / 2, times.end());
   return times[static_cast<std::size_t>(batches / 2)];

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the unit and session tests (with the
-# real-window check under Xvfb), the same tests under the address and
+# real-window check under Xvfb), the style's checks, the same tests under the address and
 # undefined-behaviour sanitizers, a short run of the session fuzzer, the
 # Debian package, and the browser version: the number model's and the
 # reduction's tests in its arithmetic under node, then the page itself.
@@ -14,6 +14,9 @@ bash scripts/setup.sh --tests
 stage "build and test"
 bash scripts/build.sh default -DBUILD_TESTING=ON
 ctest --preset default --no-tests=error -j "$jobs"
+
+stage "lint: clang-format and clang-tidy"
+bash scripts/lint.sh build
 
 stage "sanitizers: address and undefined behaviour"
 bash scripts/build.sh asan

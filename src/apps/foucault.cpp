@@ -10,7 +10,9 @@
 #include "foucault/version.hpp"
 #include "program/flow.hpp"
 
-int main(int argc, char** argv) {
+namespace {
+
+int Foucault(int argc, char** argv) {
   CLI::App app(
       "Reduces the knife-edge readings of a Foucault test of a concave mirror, in a window.\n"
       "With FILE, a test log: the program opens with its last test at the menu, and appends\n"
@@ -46,4 +48,10 @@ int main(int argc, char** argv) {
   } catch (const foucault::QuitRequested&) {
     return 0;
   }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return foucault::GuardedMain("foucault", [&] { return Foucault(argc, argv); });
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "numbers/real.hpp"
 #include "pc/null_backend.hpp"
 #include "program/prompts.hpp"
 #include "program/screens/screens.hpp"
@@ -89,8 +90,12 @@ Rgba Scaled(const Rgba& src, int size) {
         }
       }
       std::uint8_t* q = &out.bytes[(static_cast<std::size_t>(ty) * size + tx) * 4];
-      for (int k = 0; k < 3; ++k) q[k] = static_cast<std::uint8_t>(sum[3] > 0 ? sum[k] / sum[3] + 0.5 : 0);
-      q[3] = static_cast<std::uint8_t>(sum[3] * 255 + 0.5);
+      // Levels rounded half up to bytes, through the one guarded conversion.
+      const auto byte = [](double level) {
+        return static_cast<std::uint8_t>(foucault::GuardedInt(foucault::Floor(level + 0.5), 0, 255));
+      };
+      for (int k = 0; k < 3; ++k) q[k] = sum[3] > 0 ? byte(sum[k] / sum[3]) : 0;
+      q[3] = byte(sum[3] * 255);
     }
   }
   return out;

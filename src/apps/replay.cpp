@@ -42,9 +42,7 @@ struct OutputFailed {
   std::string reason;
 };
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int ReplayTool(int argc, char** argv) {
   CLI::App app(
       "Runs the program without a window: types the keys of SCRIPT (\"-\" reads standard input) and\n"
       "writes the screens it asks for, with an event log, to OUTDIR. With --log FILE the run keeps\n"
@@ -127,4 +125,10 @@ int main(int argc, char** argv) {
   } catch (const OutputFailed& failure) {
     return Fail(failure.reason);
   }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return foucault::GuardedMain("foucault-replay", [&] { return ReplayTool(argc, argv); });
 }

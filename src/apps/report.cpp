@@ -3,6 +3,9 @@
 // Couder mask to print. See report/report_command.hpp.
 #include <cstdio>
 
+#include "commands/command_line.hpp"
 #include "report_output/report_command.hpp"
 
-int main(int argc, char** argv) { return foucault::ReportCommand(argc, argv, stdout); }
+int main(int argc, char** argv) {
+  return foucault::GuardedMain("foucault-report", [&] { return foucault::ReportCommand(argc, argv, stdout); });
+}

@@ -1,6 +1,7 @@
 #include "commands/command_line.hpp"
 
 #include <cstdio>
+#include <exception>
 #include <sstream>
 
 namespace foucault {
@@ -40,6 +41,17 @@ std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv,
     // exit code would be.
     return refuse ? refuse(error.what()) : UsageError(app, error.what());
   }
+}
+
+int GuardedMain(const char* name, const std::function<int()>& body) noexcept {
+  try {
+    return body();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: %s\n", name, e.what());
+  } catch (...) {
+    std::fprintf(stderr, "%s: stopped by a fault of the program\n", name);
+  }
+  return 1;
 }
 
 }  // namespace foucault

@@ -31,4 +31,10 @@ std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv,
 // Reports a usage error found after parsing: "NAME: problem" and the usage.
 int UsageError(const CLI::App& app, const std::string& problem);
 
+// A command's main: runs `body` and returns its exit code. Only a fault of
+// the program or a machine out of memory throws past a command's own
+// handling; that is said in one line on stderr, with exit code 1, instead of
+// an abort.
+int GuardedMain(const char* name, const std::function<int()>& body) noexcept;
+
 }  // namespace foucault

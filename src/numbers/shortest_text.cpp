@@ -89,8 +89,7 @@ Decimal ShortestDigits(float magnitude) {
 
 std::string WorkedShortestText(float x) {
   if (std::isnan(x)) return std::signbit(x) ? "-nan" : "nan";
-  const std::string sign = std::signbit(x) ? "-" : "";
-  std::string text = sign;
+  std::string text = std::signbit(x) ? "-" : "";
   if (std::isinf(x)) return text + "inf";
   if (x == 0) return text + "0";
 

@@ -6,7 +6,7 @@ extern const std::uint8_t kGlyphs[256 * 16];
 extern const std::uint16_t kUnicode[256];
 }  // namespace font_data
 
-const std::uint8_t* Glyph(std::uint8_t cp437) { return &font_data::kGlyphs[cp437 * 16]; }
+const std::uint8_t* Glyph(std::uint8_t cp437) { return &font_data::kGlyphs[static_cast<std::size_t>(cp437) * 16]; }
 
 char32_t Cp437ToUnicode(std::uint8_t cp437) {
   if (cp437 == 0) return U' ';

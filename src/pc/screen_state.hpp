@@ -44,12 +44,12 @@ struct Pen {
 struct ScreenState {
   DisplayMode mode = DisplayMode::kText;
   // Row-major, stride kScreenWidth; the text mode uses the top 400 rows.
-  std::array<std::uint8_t, kScreenWidth * kGraphicsHeight> pixels{};
+  std::array<std::uint8_t, static_cast<std::size_t>(kScreenWidth) * kGraphicsHeight> pixels{};
   Palette palette = DefaultPalette();
 
   // Text grid: the CP437 character last printed in each cell (blank after a
   // clear or scroll), kColumns per row.
-  std::array<std::uint8_t, kColumns * kGraphicsRows> cells{};
+  std::array<std::uint8_t, static_cast<std::size_t>(kColumns) * kGraphicsRows> cells{};
   int cursor_row = 1;  // 1-based
   int cursor_col = 1;  // 1-based; 81 means "wrap before the next character"
   int text_colour = kLightGrey;

@@ -10,7 +10,8 @@ std::size_t DecodeUtf8(std::string_view text, std::size_t pos, char32_t& code) {
   if (b0 < 0x80) {
     code = b0;
     return 1;
-  } else if ((b0 & 0xE0) == 0xC0) {
+  }
+  if ((b0 & 0xE0) == 0xC0) {
     len = 2, code = b0 & 0x1F, min = 0x80;
   } else if ((b0 & 0xF0) == 0xE0) {
     len = 3, code = b0 & 0x0F, min = 0x800;

@@ -42,7 +42,7 @@ class ZoneTable {
 
  private:
   static int Index(int zone, int column) { return (zone - 1) * kTableColumns + (column - 1); }
-  std::array<float, kTableRows * kTableColumns> cells_{};
+  std::array<float, static_cast<std::size_t>(kTableRows) * kTableColumns> cells_{};
 };
 
 }  // namespace foucault

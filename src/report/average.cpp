@@ -30,7 +30,7 @@ std::optional<double> Percentile(std::vector<double> values, double p) {
   const int below = GuardedInt(Floor(position), 0, last);
   const double low = values[static_cast<std::size_t>(below)];
   if (below == last) return low;
-  const double high = values[static_cast<std::size_t>(below + 1)];
+  const double high = values[static_cast<std::size_t>(below) + 1];
   return low + (position - below) * (high - low);
 }
 

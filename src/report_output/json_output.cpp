@@ -42,7 +42,8 @@ Json TestKeys(const TestFigures& f, const ReportedTest* test) {
   Json zones = Json::array();
   for (std::size_t i = 0; i < f.zones.size(); ++i) {
     Json zone = Json::object();
-    for (int c = 1; c <= static_cast<int>(std::size(kZoneKeys)); ++c) zone[kZoneKeys[c - 1]] = Single(f.zones[i].Raw(c));
+    for (int c = 1; c <= static_cast<int>(std::size(kZoneKeys)); ++c)
+      zone[kZoneKeys[c - 1]] = Single(f.zones[i].Raw(c));
     zone["rta"] = f.millies_lacroix ? Number(f.millies_lacroix->rta.at(i)) : Json(nullptr);
     zones.push_back(std::move(zone));
   }

@@ -91,7 +91,7 @@ Status WriteScreens(const std::vector<int>& numbers, const std::vector<LogRecord
       if (ec) {
         const std::string why = ec.message();
         fs::remove(partial, ec);
-        return Error("cannot write " + path + ": " + why);
+        return Error(std::string("cannot write ").append(path).append(": ").append(why));
       }
     }
   }

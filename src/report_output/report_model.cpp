@@ -10,6 +10,7 @@ ReportedTest ReportTest(int number, const LogRecord& record) {
 
 Result<ReportedAverage> ReportAverage(const std::vector<int>& numbers, const std::vector<LogRecord>& records) {
   std::vector<TestInput> inputs;
+  inputs.reserve(numbers.size());
   for (const int n : numbers) inputs.push_back(records.at(static_cast<std::size_t>(n - 1)).test);
   if (const std::optional<RecordMismatch> m = FirstDifferingRecord(inputs)) {
     return Error("--average: test " + std::to_string(numbers[m->index]) + " differs from test " +

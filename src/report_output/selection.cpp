@@ -58,8 +58,9 @@ Result<std::vector<int>> AveragedTests(const std::vector<std::string>& items, in
                                                 : ParseNumber(std::string_view(item).substr(0, dash), first) &&
                                                       ParseNumber(std::string_view(item).substr(dash + 1), last);
     if (!good)
-      return Error(option + "\"" + item + "\" is not a test's number or a range of them (such as 4-6 or 3-5,7)");
-    if (first > last) return Error(option + "the range " + item + " runs backwards");
+      return Error(std::string(option).append("\"").append(item).append(
+          "\" is not a test's number or a range of them (such as 4-6 or 3-5,7)"));
+    if (first > last) return Error(std::string(option).append("the range ").append(item).append(" runs backwards"));
     if (first < 1 || last > tests_in_log)
       return Error(option + (first < 1 ? "tests are counted from 1" : LogHolds(tests_in_log)));
     for (int n = first; n <= last; ++n) {

@@ -26,7 +26,7 @@ using testing::ReadFile;
 class ReplayTool : public ::testing::Test {
  protected:
   fs::path WriteScript(const std::string& text, const std::string& leaf = "script.txt") {
-    const fs::path p = base_ / leaf;
+    fs::path p = base_ / leaf;
     testing::WriteFile(p, text);
     return p;
   }

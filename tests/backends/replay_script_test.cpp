@@ -66,6 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ReplayScript, LineBreaksAreIgnoredAndOrderIsKept) {
   const auto items = Parse("1\n2\r\n{Enter}\n{{x");
   std::vector<KeyText> got;
+  got.reserve(items.size());
   for (const auto& item : items) got.push_back(item.key);
   EXPECT_EQ(got, (std::vector<KeyText>{"1", "2", "\r", "{", "x"}));
 }

@@ -52,7 +52,7 @@ class LoggedReplay : public ::testing::Test {
   // foucault-replay [--log LOG] SCRIPT OUTDIR, with `prefix` before it (a
   // ulimit, say).
   [[nodiscard]] testing::CommandResult Replay(const std::string& script, const fs::path& log, const fs::path& outdir,
-                                const std::string& prefix = "") const {
+                                              const std::string& prefix = "") const {
     const fs::path script_file = Write("script.keys", script);
     std::string command = prefix + Quote(FOUCAULT_REPLAY_BIN);
     if (!log.empty()) command += " --log " + Quote(log.string());

@@ -36,7 +36,7 @@ inline std::string TestText(const std::map<std::string, std::optional<std::strin
   for (const auto& [key, value] : GoodRecordLines()) {
     const auto change = changes.find(key);
     if (change == changes.end())
-      text += key + " = " + value + "\n";
+      text.append(key).append(" = ").append(value).append("\n");
     else if (change->second)
       text += key + " = " + *change->second + "\n";
   }

@@ -407,7 +407,7 @@ TEST(RecordOf, HoldsTheTestItsTimeAndVersion) {
 TEST(UtcTimeText, IsTheTomlOffsetDateTimeInUtc) {
   EXPECT_EQ(UtcTimeText(0), "1970-01-01T00:00:00Z");
   // 2026-12-31 is day 20818 of the epoch.
-  EXPECT_EQ(UtcTimeText(20818LL * 86400 + 10 * 3600 + 15 * 60), "2026-12-31T10:15:00Z");
+  EXPECT_EQ(UtcTimeText(20818LL * 86400 + 10LL * 3600 + 15LL * 60), "2026-12-31T10:15:00Z");
 }
 
 // A file cut off after any byte of its last record either reads that record

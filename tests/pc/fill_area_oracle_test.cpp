@@ -134,8 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FillCase{"ScribblesInTheBorderColour", DisplayMode::kGraphics, Picture::kScribbles, Paint::kBorderColour, 1},
         FillCase{"ScribblesInAnotherColour", DisplayMode::kGraphics, Picture::kScribbles, Paint::kOtherColour, 2},
-        FillCase{"ScribblesWithATile", DisplayMode::kGraphics, Picture::kScribbles, Paint::kTileWithBorderAndAreaColours,
-                 3},
+        FillCase{"ScribblesWithATile", DisplayMode::kGraphics, Picture::kScribbles,
+                 Paint::kTileWithBorderAndAreaColours, 3},
         FillCase{"RingsWindingRoundHoles", DisplayMode::kGraphics, Picture::kRings, Paint::kOtherColour, 4},
         FillCase{"RingsWithATile", DisplayMode::kGraphics, Picture::kRings, Paint::kTileWithBorderAndAreaColours, 5},
         FillCase{"CombOfShortRuns", DisplayMode::kGraphics, Picture::kComb, Paint::kOtherColour, 6},

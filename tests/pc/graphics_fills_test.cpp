@@ -153,7 +153,7 @@ TEST(GraphicsTileFill, BorderOmittedIsTheDefaultColour) {
 TEST(GraphicsTileFill, LongPatternsKeepSixtyFourRowsAndEmptyOnesPaintNothing) {
   GraphicsScreen g;
   // 65 rows: row 64 (colour 1 everywhere) must not be used.
-  std::string tile(64 * 4, '\0');
+  std::string tile(std::size_t{64} * 4, '\0');
   tile += std::string("\xFF\x00\x00\x00", 4);
   g.gfx().FillTile(At(0, 0), tile, 15);
   EXPECT_EQ(CountOf(g.state(), 1), 0u);

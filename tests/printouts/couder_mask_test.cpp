@@ -202,6 +202,7 @@ TEST_P(MaskShapes, NoTwoWindowsTouchAndTheCardBetweenThemIsAsDesigned) {
   const std::vector<float>& radii = GetParam().radii;
   const double zone1_gap = 3 / std::tan(kPi / 6);
   std::vector<Polygon> outlines;
+  outlines.reserve(windows.size());
   for (const MaskWindow& w : windows) outlines.push_back(Outline(w));
   for (std::size_t i = 0; i < windows.size(); ++i) {
     for (std::size_t j = i + 1; j < windows.size(); ++j) {
@@ -292,7 +293,8 @@ TEST(MaskLabels, NameTheZoneAndItsRadiiInMillimetres) {
   for (const MaskLabel& label : mask->labels) {
     const std::string& span = spans[static_cast<std::size_t>(label.zone - 1)];
     const std::string zone = std::to_string(label.zone);
-    EXPECT_TRUE(label.text == "zone " + zone + ": " + span || label.text == zone + ": " + span) << label.text;
+    const std::string spelt = std::string(zone).append(": ").append(span);
+    EXPECT_TRUE(label.text == std::string("zone ").append(spelt) || label.text == spelt) << label.text;
   }
   // On a mirror this size every label has room for its long form.
   EXPECT_EQ(mask->labels.front().text, "zone 1: " + spans.front());

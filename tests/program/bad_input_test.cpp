@@ -82,13 +82,13 @@ const std::vector<BadInputCase> kCases = [] {
     Entries e;
     const std::string bad = "abc{Enter}";
     e.F = bad + e.F, e.N = bad + e.N, e.b = bad + e.b, e.Y = bad + "{snap scale_redo}" + e.Y;
-    for (auto& r : e.radii) r = bad + r;
-    for (auto& r : e.readings) r = bad + r;
+    for (auto& r : e.radii) r.insert(0, bad);
+    for (auto& r : e.readings) r.insert(0, bad);
     c.push_back({"NotANumberAtEveryPrompt", ToMenu(e), "scale_redo", redo});
   }
 
   // Radii at the ends of the single range, and radii that do not grow.
-  auto radii = [](std::vector<std::string> r) {
+  auto radii = [](const std::vector<std::string>& r) {
     Entries e;
     e.N = std::to_string(r.size());
     e.radii = r;

@@ -3,7 +3,9 @@
 // summary on a fake screen, and whole sessions through the replay.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -39,7 +41,9 @@ std::set<int> CellColours(const ScreenState& st, int row, int col) {
   return colours;
 }
 
-bool SameFloat(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b)); }
+bool SameFloat(float a, float b) {
+  return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b) || (std::isnan(a) && std::isnan(b));
+}
 
 // ---------------------------------------------------------------------------
 // The running sums, against the loop taken one step at a time.
@@ -116,8 +120,9 @@ TEST(WalkSum, MatchesTheStepByStepLoopOverManyRandomSums) {
     const int e = start == 0 ? -30 : std::ilogb(start);
     const Wide increment = static_cast<Wide>(unit(rng)) * std::ldexp(Wide{1}, e - 23 + (trial % 12));
     const std::uint64_t steps = 1 + trial * 37;
+    const std::uint64_t half_the_steps = steps / 2;  // a whole number of steps
     const std::optional<Wide> below =
-        trial % 3 == 0 ? std::optional<Wide>(start + static_cast<Wide>(steps / 2) * increment) : std::nullopt;
+        trial % 3 == 0 ? std::optional<Wide>(start + static_cast<Wide>(half_the_steps) * increment) : std::nullopt;
     const SumWalk expected = StepByStep(start, increment, steps, below);
     const SumWalk got = WalkSum(start, increment, steps, below);
     ASSERT_TRUE(SameFloat(got.value, expected.value))

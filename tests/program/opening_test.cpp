@@ -3,7 +3,10 @@
 // reduced, and a key thrown away before the menu.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -96,8 +99,11 @@ TEST(Opening, LeavesEverySingleAsATypedSessionDoes) {
   // The typed session's first key after the scale is thrown away.
   RunToTheEnd(typed, {}, typed_keys + "!5");
   RunToTheEnd(opened, Opening(t), "x5");
-  EXPECT_EQ(std::memcmp(&typed.run.setup, &opened.run.setup, sizeof(MirrorSetup)), 0);
-  EXPECT_EQ(std::memcmp(&typed.run.zones, &opened.run.zones, sizeof(ZoneTable)), 0);
+  // Bit for bit: every single of the setup and of the whole table.
+  using SetupBits = std::array<std::uint32_t, sizeof(MirrorSetup) / sizeof(float)>;
+  using TableBits = std::array<std::uint32_t, sizeof(ZoneTable) / sizeof(float)>;
+  EXPECT_EQ(std::bit_cast<SetupBits>(typed.run.setup), std::bit_cast<SetupBits>(opened.run.setup));
+  EXPECT_EQ(std::bit_cast<TableBits>(typed.run.zones), std::bit_cast<TableBits>(opened.run.zones));
   // The negative zero is kept as one: the reading is what the test holds.
   EXPECT_TRUE(std::signbit(opened.run.zones(1, kDro1)));
   EXPECT_EQ(opened.run.setup.Y, -2.5f);

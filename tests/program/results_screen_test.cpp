@@ -50,6 +50,7 @@ std::string BandRow(const std::vector<std::string>& texts) {
 
 std::string ValueRow(const std::vector<std::string>& shown) {
   std::vector<std::string> fields;
+  fields.reserve(shown.size());
   for (const auto& s : shown) fields.push_back(Field(s));
   return BandRow(fields);
 }

@@ -46,7 +46,8 @@ Sampled SampleFigures(const std::vector<double>& r, const std::vector<double>& w
   const double det = s1 * s5 - s3 * s3;
   const double a = (m1 * s5 - m3 * s3) / det;
   const double c = (s1 * m3 - s3 * m1) / det;
-  double square = 0, lowest = INFINITY, highest = -INFINITY;
+  double square = 0, lowest = std::numeric_limits<double>::infinity(),
+         highest = -std::numeric_limits<double>::infinity();
   for (int k = 0; k <= kSteps; ++k) {
     const double x = k * h;
     const double e = Between(r, w, x) - a - c * x * x;
@@ -79,6 +80,7 @@ TEST(RemoveFocus, ExactOnRandomProfiles) {
     if (nodes > 3 && trial % 3 == 0) r[2] = r[1];  // now and then a zone of no width
     r.back() = outer;
     std::vector<double> w;
+    w.reserve(static_cast<std::size_t>(nodes));
     for (int i = 0; i < nodes; ++i) w.push_back(2 * unit(random) - 1);
     // Two equal radii must not jump, as in the reduction's profile.
     for (int i = 1; i < nodes; ++i)
@@ -111,6 +113,7 @@ class Cone : public ::testing::TestWithParam<ConeCase> {};
 TEST_P(Cone, HasItsAnalyticResidual) {
   const std::vector<double>& r = GetParam().radii;
   std::vector<double> w;
+  w.reserve(r.size());
   for (double x : r) w.push_back(x / 100);
   const std::optional<FocusRemoved> f = RemoveFocus(r, w);
   ASSERT_TRUE(f);

@@ -100,6 +100,7 @@ TEST(BalanceKnife, RefusesWhatHasNoBalance) {
 TEST(WeightedLineFit, RecoversALine) {
   const std::vector<double> x{-3, -1, 0, 2, 7};
   std::vector<double> y;
+  y.reserve(x.size());
   for (double v : x) y.push_back(1.5 - 0.8 * v);
   const std::optional<LineFit> f = WeightedLineFit(x, y, std::vector<double>{1, 5, 0.5, 2, 3});
   ASSERT_TRUE(f);

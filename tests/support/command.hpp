@@ -56,6 +56,7 @@ inline CommandResult RunCommand(const std::vector<std::string>& args, const std:
     dup2(o, STDOUT_FILENO);
     dup2(e, STDERR_FILENO);
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     execvp(argv[0], argv.data());

@@ -26,7 +26,7 @@ inline bool HaveTool(const std::string& name) {
   const char* path = std::getenv("PATH");
   std::istringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
   for (std::string dir; std::getline(dirs, dir, ':');)
-    if (!dir.empty() && access((dir + "/" + name).c_str(), X_OK) == 0) return true;
+    if (!dir.empty() && access(dir.append("/").append(name).c_str(), X_OK) == 0) return true;
   return false;
 }
 
@@ -46,6 +46,7 @@ inline int RunTool(const std::vector<std::string>& args, const std::string& out 
     if (sink >= 0) dup2(sink, STDOUT_FILENO);
     if (quiet >= 0) dup2(quiet, STDERR_FILENO);
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     execvp(argv[0], argv.data());

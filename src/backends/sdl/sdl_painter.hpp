@@ -52,7 +52,7 @@ class WindowPainter {
   SDL_Window* window_;
 
   // The kept frame: what the last Show showed.
-  std::array<std::uint8_t, kScreenWidth * kGraphicsHeight> frame_{};
+  std::array<std::uint8_t, static_cast<std::size_t>(kScreenWidth) * kGraphicsHeight> frame_{};
   Palette palette_ = DefaultPalette();
   int height_ = kTextHeight;
   LineCursor cursor_;

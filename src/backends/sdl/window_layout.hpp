@@ -22,7 +22,7 @@ int InitialWindowScale(int usable_w, int usable_h);
 // A rectangle of source (screen) pixels: [x0, x1) x [y0, y1).
 struct SourceRect {
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  [[nodiscard]] [[nodiscard]] bool Empty() const { return x0 >= x1 || y0 >= y1; }
+  [[nodiscard]] bool Empty() const { return x0 >= x1 || y0 >= y1; }
 };
 
 // Where the picture lies in the window, and which source pixel each window
@@ -33,7 +33,9 @@ struct Layout {
   std::vector<int> src_x;                              // the source column of each picture column, ascending
   std::vector<int> src_y;                              // the source row of each picture row, ascending
 
-  [[nodiscard]] [[nodiscard]] bool Matches(int w, int h, int height) const { return w == window_w && h == window_h && height == source_h; }
+  [[nodiscard]] bool Matches(int w, int h, int height) const {
+    return w == window_w && h == window_h && height == source_h;
+  }
 };
 
 // The picture of a screen 640 wide and `source_h` high in a window of w x h.

@@ -168,7 +168,7 @@ void GraphicsSurface::FillArea(Point p, int colour, int border) {
   std::uint8_t* const pixels = screen_.pixels.data();
   WalkArea(screen_, WindowToPixel(screen_.window, at.x, at.y), edge, [&](int y, int left, int right) {
     std::memset(pixels + static_cast<std::size_t>(y) * kScreenWidth + static_cast<std::size_t>(left), attribute,
-                static_cast<std::size_t>(right - left + 1));
+                static_cast<std::size_t>(right) - static_cast<std::size_t>(left) + 1);
   });
   screen_.turtle_colour = attribute;
   screen_.pen = at;
