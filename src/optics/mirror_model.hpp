@@ -11,6 +11,8 @@
 //   the knife sees them: +x to the right, +y up.
 // - A height of the surface error is positive for excess glass: the surface
 //   stands higher, towards the centre of curvature.
+// - The knife comes from the left unless asked otherwise (knife_views.hpp);
+//   a focus term f rho^2 with f > 0 is outside focus (star_test.hpp).
 // - Lengths are millimetres, heights of the error in waves of 560 nm on the
 //   glass where a field says so; everything is double.
 #include <array>

@@ -49,8 +49,10 @@ struct StarTest {
   StarImage inside, focus, outside;
   // The f that makes the image's peak (on the axis, where that of a
   // mirror turned about its axis lies) the largest: scanned in steps of
-  // 0.02 wave over the wavefront's own defocus +- (twice its error left
-  // after focus + 3 waves), then refined to 1e-6 wave.
+  // 0.02 wave about the wavefront's own defocus (its least-squares rho^2
+  // term), as far either way as twice the peak-to-valley left after it
+  // plus 3 waves (at most 100), then refined to 1e-6 wave on the pupil's
+  // samples that the images are made of.
   double best_focus_waves = 0;
   double strehl = 0;  // the in-focus peak against the perfect pupil's
   double defocus_waves = 0;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "numbers/real.hpp"
 #include "optics/knife_views.hpp"
 #include "pictures/couder_mask.hpp"
 #include "ray_trace.hpp"
@@ -321,7 +322,7 @@ TEST(Foucaultgram, ShowsAHillLitFromTheSideAwayFromTheKnife) {
     const MirrorImage image = Foucaultgram(ring, setup);
     const int row = image.height / 2 - 1;  // just above the horizontal diameter
     const auto at = [&](double x) {
-      const int column = static_cast<int>(std::floor(x / image.pixel_mm + image.width / 2.0));
+      const int column = GuardedInt(std::floor(x / image.pixel_mm + image.width / 2.0), 0, image.width - 1);
       return image.At(column, row);
     };
     const double bright = sense > 0 ? 1 : 0, dark = 1 - bright;

@@ -143,24 +143,22 @@ struct StrehlCase {
 std::ostream& operator<<(std::ostream& os, const StrehlCase& c) { return os << c.name; }
 
 // e = A (r^3 - 3 r_N r^2), which the spline reproduces; W = 2 e / lambda.
-StrehlCase Cubic(double peak_waves) {
+StrehlCase Cubic(const char* name, double peak_waves) {
   const std::vector<double> edges{0, 44, 66, 84, 100};
   const auto e_waves = [peak_waves](double r) { return peak_waves * (r * r * r - 300 * r * r) / -2e6; };
   std::vector<double> heights;
   for (const double r : edges) heights.push_back(e_waves(r));
-  return {"CubicOf", {200, 2400, -1, 0, edges, heights}, [e_waves](double rho) { return 2 * e_waves(100 * rho); }};
+  return {name, {200, 2400, -1, 0, edges, heights}, [e_waves](double rho) { return 2 * e_waves(100 * rho); }};
 }
 
 // A sphere tested as a paraboloid: its heights at the zones' edges, the
 // sphere's sag less the paraboloid's, smoothed by the tests' own spline.
-StrehlCase SphereAsParaboloid(double D, double R, std::vector<double> edges, double hole) {
+StrehlCase SphereAsParaboloid(const char* name, double D, double R, std::vector<double> edges, double hole = 0) {
   const testing::Conic sphere{R, 0}, paraboloid{R, -1};
   std::vector<double> heights;
   for (const double r : edges) heights.push_back((sphere.Sag(r) - paraboloid.Sag(r)) / optics::kWaveMm);
   const testing::TestSpline spline(edges, heights);
-  return {"SphereAsParaboloid",
-          {D, R, -1, hole, edges, heights},
-          [spline, D](double rho) { return 2 * spline(rho * D / 2); }};
+  return {name, {D, R, -1, hole, edges, heights}, [spline, D](double rho) { return 2 * spline(rho * D / 2); }};
 }
 
 class StrehlOf : public ::testing::TestWithParam<StrehlCase> {};
@@ -177,15 +175,10 @@ TEST_P(StrehlOf, IsTheQuadratureOfTheSmoothedProfileAtItsBestFocus) {
 
 INSTANTIATE_TEST_SUITE_P(
     Profiles, StrehlOf,
-    ::testing::Values(
-        StrehlCase{"CubicOfTwoWaves", Cubic(2).mirror, Cubic(2).waves},
-        StrehlCase{"CubicOfAWave", Cubic(1).mirror, Cubic(1).waves},
-        StrehlCase{"Sphere200f6AsParaboloid", SphereAsParaboloid(200, 2400, {0, 44, 66, 84, 100}, 0).mirror,
-                   SphereAsParaboloid(200, 2400, {0, 44, 66, 84, 100}, 0).waves},
-        StrehlCase{"Sphere150f8AsParaboloid", SphereAsParaboloid(150, 2400, {0, 36, 54, 66, 75}, 0).mirror,
-                   SphereAsParaboloid(150, 2400, {0, 36, 54, 66, 75}, 0).waves},
-        StrehlCase{"Sphere200f6WithAHoleAsParaboloid", SphereAsParaboloid(200, 2400, {30, 55, 72, 87, 100}, 30).mirror,
-                   SphereAsParaboloid(200, 2400, {30, 55, 72, 87, 100}, 30).waves}),
+    ::testing::Values(Cubic("CubicOfAWave", 1), Cubic("CubicOfTwoWaves", 2),
+                      SphereAsParaboloid("Sphere200f6AsParaboloid", 200, 2400, {0, 44, 66, 84, 100}),
+                      SphereAsParaboloid("Sphere150f8AsParaboloid", 150, 2400, {0, 36, 54, 66, 75}),
+                      SphereAsParaboloid("Sphere200f6WithAHoleAsParaboloid", 200, 2400, {30, 55, 72, 87, 100}, 30)),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Which side of focus is which -----------------------------------------
@@ -196,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
 // brighter. Readings in the wrong sense (the error turned over, an
 // overcorrected mirror) swap the two.
 TEST(StarTest, ShowsAnUndercorrectedMirrorsBrightRimInsideFocus) {
-  const StrehlCase under = SphereAsParaboloid(200, 2400, {0, 44, 66, 84, 100}, 0);
+  const StrehlCase under = SphereAsParaboloid("under", 200, 2400, {0, 44, 66, 84, 100});
   SimulatedMirror over = under.mirror;
   for (double& h : over.edge_heights_waves) h = -h;
   for (const auto& [mirror, undercorrected] : {std::pair{under.mirror, true}, std::pair{over, false}}) {
@@ -222,7 +215,7 @@ TEST(StarTest, HoldsTheDefocusedDiscOfAStrongErrorOnAFinerPupil) {
   // A 200 mm f/4 sphere as a paraboloid: 11 waves of spherical aberration
   // on the wavefront, whose defocused images reach far beyond the perfect
   // mirror's 32 lambda / D.
-  const StrehlCase fast = SphereAsParaboloid(200, 1600, {0, 40, 60, 75, 88, 100}, 0);
+  const StrehlCase fast = SphereAsParaboloid("fast", 200, 1600, {0, 40, 60, 75, 88, 100});
   const StarTest star = SimulateStarTest(fast.mirror);
   EXPECT_GT(star.pupil_samples, 128);
   EXPECT_TRUE(star.holds_defocus);
