@@ -175,7 +175,8 @@ double TracedImbalance(const Conic& c, const WindowPair& pair, double knife, dou
 // slit far narrower than that spread each point is dark or bright, and the
 // window balances where the circle r0 splits its area; with a slit wider
 // than the spread over the window, its light varies linearly and it
-// balances where x (r^2 - r0^2) sums to zero. Any slit lies between.
+// balances where x (r^2 - r0^2) sums to zero. A slit between the two
+// balances it between the two.
 struct WindowReadings {
   double area_split = 0;  // r0^2 / 2R, for a narrow slit
   double lever = 0;       // for a wide one
