@@ -57,7 +57,7 @@ void BM_AppendWithSync(benchmark::State& state) {
   }
   int i = 0;
   for (auto _ : state) {
-    const Status appended = opening->file.Append(Test(i++));
+    const Result<KeptTest> appended = opening->file.Append(Test(i++));
     if (!appended.ok()) state.SkipWithError(appended.message().c_str());
   }
 }

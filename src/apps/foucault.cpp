@@ -24,11 +24,17 @@ int Foucault(int argc, char** argv) {
   app.set_version_flag("--version", "foucault " FOUCAULT_VERSION, "Show the version and exit");
   if (const auto code = foucault::ParseCommandLine(app, argc, argv)) return *code;
 
-  // The log is read and checked before any window opens.
+  // The log is read and checked before any window opens. The window's
+  // title says what became of each test, since a window started from the
+  // desktop has no terminal for stderr.
   std::unique_ptr<foucault::RunLog> log;
+  foucault::WindowBackend* window = nullptr;
   if (!log_path.empty()) {
-    auto opened = foucault::OpenRunLog(log_path, [](const std::string& error) {
-      std::fprintf(stderr, "foucault: the test is not kept: %s\n", error.c_str());
+    auto opened = foucault::OpenRunLog(log_path, [&window](const foucault::LogNotice& notice) {
+      if (!notice.kept) std::fprintf(stderr, "foucault: %s\n", notice.line.c_str());
+      if (!window) return;
+      if (notice.kept) window->NoteInTitle("", true);
+      window->NoteInTitle(notice.title, !notice.kept);
     });
     if (!opened.ok()) {
       std::fprintf(stderr, "foucault: %s\n", opened.message().c_str());
@@ -42,6 +48,7 @@ int Foucault(int argc, char** argv) {
     std::fprintf(stderr, "foucault: cannot open a window: %s\n", backend.message().c_str());
     return 1;
   }
+  window = backend->get();
   foucault::Screen screen(**backend);
   try {
     return foucault::RunProgramWith(screen, log ? log->options : foucault::ProgramOptions{});

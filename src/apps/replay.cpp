@@ -73,14 +73,31 @@ int ReplayTool(int argc, char** argv) {
 
   const fs::path outdir = outdir_arg;
   if (outdir.empty()) return Fail("the output folder name is empty");
+  const fs::path log_path = outdir / "log.txt";
+
+  // No file the tool writes may be one it reads: the script, the test log.
+  foucault::FilePlan plan;
+  if (script_arg != "-") plan.Reads(script_arg, "the script");
+  if (!log_arg.empty()) {
+    plan.Reads(log_arg, "the test log");
+    plan.Writes(foucault::HeldTestPath(log_arg, 1), "the test log's held tests");
+  }
+  plan.Writes(log_path.string(), "the event log");
+  for (const auto& item : *script) {
+    if (item.kind != foucault::ScriptItem::Kind::kSnap) continue;
+    plan.Writes((outdir / (item.name + ".png")).string(), "the snapshot " + item.name + ".png");
+    plan.Writes((outdir / (item.name + ".txt")).string(), "the snapshot " + item.name + ".txt");
+  }
+  if (const foucault::Status planned = plan.Check(); !planned.ok()) return Fail(planned.message());
+
   const foucault::Result<foucault::OutputFolder> folder = foucault::OutputFolder::Make(outdir);
   if (!folder.ok()) return Fail(folder.message());
 
   // Then the test log; a log that cannot be used leaves nothing in OUTDIR.
   std::unique_ptr<foucault::RunLog> test_log;
   if (!log_arg.empty()) {
-    auto opened = foucault::OpenRunLog(log_arg, [](const std::string& problem) {
-      std::fprintf(stderr, "foucault-replay: the test is not kept: %s\n", problem.c_str());
+    auto opened = foucault::OpenRunLog(log_arg, [](const foucault::LogNotice& notice) {
+      std::fprintf(stderr, "foucault-replay: %s\n", notice.line.c_str());
     });
     if (!opened.ok()) {
       folder->TakeBack();
@@ -90,25 +107,25 @@ int ReplayTool(int argc, char** argv) {
     test_log = std::move(*opened);
   }
   foucault::ProgramOptions program = test_log ? test_log->options : foucault::ProgramOptions{};
-  const fs::path log_path = outdir / "log.txt";
-  std::ofstream log(log_path, std::ios::binary | std::ios::trunc);
+  std::FILE* log = std::fopen(log_path.c_str(), "wb");
   if (!log) return Fail("cannot write " + log_path.string() + ": " + std::strerror(errno));
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> closing(log, std::fclose);
 
   foucault::ReplayOptions options;
   options.log = [&](const std::string& line) {
-    log << line << '\n' << std::flush;
-    if (!log) throw OutputFailed{"cannot write " + log_path.string()};
+    errno = 0;
+    if (std::fputs(line.c_str(), log) < 0 || std::fputc('\n', log) < 0 || std::fflush(log) != 0)
+      throw OutputFailed{"cannot write " + log_path.string() + ": " + std::strerror(errno != 0 ? errno : EIO)};
   };
   options.snap = [&](const foucault::Snapshot& snap) {
     const foucault::Status png = foucault::WritePng(snap, (outdir / (snap.name + ".png")).string());
     if (!png.ok()) throw OutputFailed{png.message()};
-    const fs::path txt_path = outdir / (snap.name + ".txt");
-    std::ofstream txt(txt_path, std::ios::binary | std::ios::trunc);
-    txt << snap.Text() << std::flush;
-    if (!txt) throw OutputFailed{"cannot write " + txt_path.string()};
+    const foucault::Status txt = foucault::WriteWholeFile((outdir / (snap.name + ".txt")).string(), snap.Text());
+    if (!txt.ok()) throw OutputFailed{txt.message()};
   };
+  int code = 0;
   try {
-    return foucault::Replay(*script, options, [&](foucault::Screen& screen, const foucault::HeadlessBackend& backend) {
+    code = foucault::Replay(*script, options, [&](foucault::Screen& screen, const foucault::HeadlessBackend& backend) {
       // A key typed ahead right after the scale's Enter is thrown away (so
       // that it is taken for no menu choice): say where it stands, for a
       // script that lacks a {wait} there. log.txt is the program's alone.
@@ -125,6 +142,17 @@ int ReplayTool(int argc, char** argv) {
   } catch (const OutputFailed& failure) {
     return Fail(failure.reason);
   }
+  // A test that did not reach the log is held beside it: the run did not
+  // keep everything, and says where the rest is.
+  if (test_log && !test_log->log.file.held().empty()) {
+    const std::vector<std::string>& held = test_log->log.file.held();
+    std::string files;
+    for (const std::string& f : held) files += (files.empty() ? "" : ", ") + f;
+    std::fprintf(stderr, "foucault-replay: %zu test%s not in %s: held in %s\n", held.size(),
+                 held.size() == 1 ? " is" : "s are", log_arg.c_str(), files.c_str());
+    return kBadLog;
+  }
+  return code;
 }
 
 }  // namespace

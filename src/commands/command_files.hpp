@@ -10,6 +10,33 @@
 
 namespace foucault {
 
+// The files a command reads and writes, seen before it writes anything:
+// refused when a file it would write (its temporaries included) is one it
+// reads, or one it writes for something else. Files are compared as the
+// system knows them (device and inode), so that a symbolic link, a hard
+// link or "./" does not hide that two names are one file; a file that does
+// not exist yet is compared through the folder it would be made in.
+class FilePlan {
+ public:
+  // `role` names the file in the refusal: "the test log", "the chart".
+  void Reads(const std::string& path, const std::string& role);
+  void Writes(const std::string& path, const std::string& role);
+  // Refused with one line naming both roles and the file.
+  [[nodiscard]] Status Check() const;
+
+ private:
+  struct Entry {
+    std::string path;
+    std::string role;
+    bool written;
+  };
+  std::vector<Entry> entries_;
+};
+
+// Writes `bytes` to `path`, replacing what is there; refused with the
+// system's own reason ("No space left on device").
+Status WriteWholeFile(const std::string& path, const std::string& bytes);
+
 // The bytes of the file `path` names, or of standard input for "-". `what`
 // names the file in the one line of a refusal ("the script").
 Result<std::string> ReadCommandInput(const std::string& path, const std::string& what);

@@ -15,11 +15,22 @@
 
 namespace foucault {
 
+// What the log did with a test just reduced, for the user to see: whether
+// it was kept, the line for stderr ("test 7 kept in mirror.foucault", or the
+// log's whole reason) and the words for a window's title ("test 7 kept in
+// mirror.foucault", "test not kept: the file is gone; it is held in
+// mirror.foucault.unsaved").
+struct LogNotice {
+  bool kept = false;
+  std::string line;
+  std::string title;
+};
+using LogNoticeSink = std::function<void(const LogNotice&)>;
+
 // Options that enter the last of `records` (when there is one) and append
-// each new test to `file`; a test that cannot be appended is reported
-// through `report` (one line), and the program goes on.
-ProgramOptions LoggingOptions(LogFile& file, const std::vector<LogRecord>& records,
-                              std::function<void(const std::string&)> report);
+// each new test to `file`; what became of each is told to `notice`, and the
+// program goes on either way.
+ProgramOptions LoggingOptions(LogFile& file, const std::vector<LogRecord>& records, LogNoticeSink notice);
 
 // The test log of a run, open for appending, and the options that keep the
 // run's tests in it (they refer to the file, which stays where it is).
@@ -31,8 +42,8 @@ struct RunLog {
 // Opens FILE as the log of a run, before any window opens: read and checked
 // whole, refused with the log's one line when it cannot be used. A write
 // that would pass a file size limit set on the process is made reportable
-// (KeepFileSizeLimitsReportable). `report` says why a test was not kept.
-Result<std::unique_ptr<RunLog>> OpenRunLog(const std::string& path, std::function<void(const std::string&)> report);
+// (KeepFileSizeLimitsReportable). `notice` hears what became of each test.
+Result<std::unique_ptr<RunLog>> OpenRunLog(const std::string& path, LogNoticeSink notice);
 
 // A write that would make the file larger than a limit set on the process
 // is refused with an error the appender undoes, instead of a signal that

@@ -1,5 +1,6 @@
 #include "log/reader.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -43,6 +44,14 @@ class Source {
     starts_.push_back(0);
     for (std::size_t i = 0; i < text.size(); ++i)
       if (text[i] == '\n') starts_.push_back(i + 1);
+  }
+
+  // The text of line `line` (from 1), without its line end.
+  [[nodiscard]] std::string_view Line(std::size_t line) const {
+    if (line == 0 || line > starts_.size()) return {};
+    const std::size_t begin = starts_[line - 1];
+    const std::size_t end = line < starts_.size() ? starts_[line] - 1 : text_.size();
+    return text_.substr(begin, end - begin);
   }
 
   // The characters of a value that stands on one line; empty when the place
@@ -116,18 +125,19 @@ std::string Count(std::size_t n, const char* one, const char* many) {
 // Reads one [[test]] table into a record, or says what is wrong with it.
 class RecordReader {
  public:
-  RecordReader(const Source& source, const toml::table& table, bool last)
-      : source_(source), table_(table), last_(last), start_(LineOf(table)) {}
+  // `number` counts the tests of the file from 1.
+  RecordReader(const Source& source, const toml::table& table, int number, bool last)
+      : source_(source), table_(table), number_(number), last_(last), start_(LineOf(table)) {}
 
   std::optional<Problem> Read(LogRecord& r) {
     r.line = start_;
     // A record is written with its version last: without it, the last record
     // of a file was cut off while it was written (or not finished by hand).
     if (last_ && !table_.get("version"))
-      return Problem{start_,
-                     "the last test is cut off (it has no version, the key written last): delete it, from "
-                     "line " +
-                         std::to_string(start_) + " to the end of the file, or complete it"};
+      return Problem{start_, TestName() +
+                                 " has no `version`, the key the program writes last: a test cut off by a crash "
+                                 "lacks it too; complete the test, or delete it, from line " +
+                                 std::to_string(start_) + " to the end of the file"};
 
     const toml::node* time = Need("time");
     if (!time) return problem_;
@@ -178,9 +188,11 @@ class RecordReader {
   }
 
  private:
+  std::string TestName() const { return "test " + std::to_string(number_); }
+
   const toml::node* Need(const char* key) {
     const toml::node* node = table_.get(key);
-    if (!node) problem_ = Problem{start_, "the test has no "s + key};
+    if (!node) problem_ = Problem{start_, TestName() + " has no `" + key + "`"};
     return node;
   }
 
@@ -248,6 +260,7 @@ class RecordReader {
 
   const Source& source_;
   const toml::table& table_;
+  const int number_;
   const bool last_;
   const int start_;
   std::optional<Problem> problem_;
@@ -256,6 +269,9 @@ class RecordReader {
 struct Reading {
   std::vector<LogRecord> records;
   std::optional<Problem> problem;
+  // The tests are one inline list, test = [...], which no [[test]] table
+  // can follow.
+  bool one_list = false;
 };
 
 // Reads a parsed log. Its last record ends a file (ends_file) unless the text
@@ -276,10 +292,15 @@ Reading ReadTable(const Source& source, const toml::table& root, bool ends_file)
     reading.problem = Problem{LineOf(*tests), "test is not a list of [[test]] tables"};
     return reading;
   }
+  // Where [[test]] tables make the list, it stands where the first of them
+  // does; an inline list stands where "test =" is written.
+  const std::string_view list_line = source.Line(static_cast<std::size_t>(LineOf(*tests)));
+  const std::size_t first = list_line.find_first_not_of(" \t");
+  reading.one_list = first == std::string_view::npos || list_line[first] != '[';
   reading.records.reserve(list->size());
   for (std::size_t i = 0; i < list->size(); ++i) {
     LogRecord record;
-    RecordReader reader(source, *list->get(i)->as_table(), ends_file && i + 1 == list->size());
+    RecordReader reader(source, *list->get(i)->as_table(), static_cast<int>(i) + 1, ends_file && i + 1 == list->size());
     if ((reading.problem = reader.Read(record))) return reading;
     reading.records.push_back(std::move(record));
   }
@@ -322,6 +343,77 @@ std::string OneLine(std::string_view text) {
   return line;
 }
 
+// The line where a multi-line string ("""...""" or '''...''') opens that
+// the text never closes; 0 when every one is closed. Comments and one-line
+// strings are stepped over, so that quotes inside them do not count.
+int UnclosedLongStringLine(std::string_view text) {
+  int line = 1;
+  std::size_t i = 0;
+  const auto at = [&](std::string_view what) { return text.substr(i, what.size()) == what; };
+  while (i < text.size()) {
+    const char c = text[i];
+    if (c == '\n') {
+      ++line;
+      ++i;
+    } else if (c == '#') {
+      while (i < text.size() && text[i] != '\n') ++i;
+    } else if (at("\"\"\"") || at("'''")) {
+      const std::string_view quotes = text.substr(i, 3);
+      const int opened = line;
+      i += 3;
+      bool closed = false;
+      while (i < text.size()) {
+        if (text[i] == '\n') ++line;
+        if (quotes[0] == '"' && text[i] == '\\') {
+          if (i + 1 < text.size() && text[i + 1] == '\n') ++line;
+          i += 2;
+          continue;
+        }
+        if (at(quotes)) {
+          i += 3;
+          // A closing run may hold up to two more quotes of the string.
+          while (i < text.size() && text[i] == quotes[0]) ++i;
+          closed = true;
+          break;
+        }
+        ++i;
+      }
+      if (!closed) return opened;
+    } else if (c == '"' || c == '\'') {
+      ++i;
+      while (i < text.size() && text[i] != c && text[i] != '\n') i += (c == '"' && text[i] == '\\') ? 2 : 1;
+      if (i < text.size() && text[i] == c) ++i;
+    } else {
+      ++i;
+    }
+  }
+  return 0;
+}
+
+// The number of the last line that holds anything but blanks.
+int LastFilledLine(std::string_view text) {
+  int line = 1, filled = 0;
+  for (const char c : text) {
+    if (c == '\n') {
+      ++line;
+    } else if (c != ' ' && c != '\t' && c != '\r') {
+      filled = line;
+    }
+  }
+  return filled;
+}
+
+// The text before line `line` (1-based): its first line - 1 lines.
+std::string_view LinesBefore(std::string_view text, std::size_t line) {
+  std::size_t offset = 0;
+  for (std::size_t l = 1; l < line && offset <= text.size(); ++l) {
+    const std::size_t end = text.find('\n', offset);
+    if (end == std::string_view::npos) return text;
+    offset = end + 1;
+  }
+  return text.substr(0, std::min(offset, text.size()));
+}
+
 Reading ReadText(std::string_view text, bool ends_file) {
   const Source source(text);
   toml::parse_result parsed = toml::parse(text);
@@ -329,23 +421,49 @@ Reading ReadText(std::string_view text, bool ends_file) {
 
   const int broken = static_cast<int>(parsed.error().source().begin.line);
   const std::string description = OneLine(parsed.error().description());
-  // Broken TOML within the last test, after a text that reads: that test was
-  // cut off while it was written (or spoilt by hand), and everything before
-  // it is sound.
-  std::string_view header;
-  const std::size_t start = LastHeaderLine(text, header);
-  if (ends_file && start > 0 && static_cast<int>(start) <= broken && IsTestHeader(header)) {
-    std::size_t offset = 0;
-    for (std::size_t line = 1; line < start; ++line) offset = text.find('\n', offset) + 1;
-    const std::string_view before = text.substr(0, offset);
-    if (toml::parse_result head = toml::parse(before)) {
-      Reading reading = ReadTable(Source(before), head.table(), false);
-      if (!reading.problem)
-        reading.problem =
-            Problem{static_cast<int>(start), "the last test is cut off or damaged (line " + std::to_string(broken) +
-                                                 ": " + description + "): delete it, from line " +
-                                                 std::to_string(start) + " to the end of the file, or mend it"};
-      return reading;
+  // A long string left open runs to the end of the file, where the parser
+  // stops; the fault is where it opens.
+  if (const int opened = UnclosedLongStringLine(text); opened > 0 && opened <= broken)
+    return Reading{{},
+                   Problem{opened,
+                           "a text opened here with three quotes is not closed: end it with the same "
+                           "three quotes"}};
+  if (ends_file) {
+    // Everything before the broken line reads, its last test whole: the
+    // line is one of the user's own, not part of a test.
+    const std::string_view before_broken = LinesBefore(text, static_cast<std::size_t>(broken));
+    const std::string_view broken_line =
+        LinesBefore(text, static_cast<std::size_t>(broken) + 1).substr(before_broken.size());
+    const std::size_t first = broken_line.find_first_not_of(" \t");
+    // A line that begins a table or sets a key is the user's TOML, broken;
+    // anything else is words without their #.
+    const bool toml_of_its_own = first != std::string_view::npos &&
+                                 (broken_line[first] == '[' || broken_line.find('=') != std::string_view::npos);
+    if (toml::parse_result head = toml::parse(before_broken);
+        !toml_of_its_own && head && head.table().contains("test")) {
+      if (!ReadTable(Source(before_broken), head.table(), true).problem)
+        return Reading{{},
+                       Problem{broken, "not TOML: " + description +
+                                           "; a line of one's own between or after tests is a comment, with # "
+                                           "in front (or a note = \"...\" inside a test)"}};
+    }
+    // Broken TOML on the last lines of the last test, after a text that
+    // reads: that test was cut off while it was written, and everything
+    // before it is sound.
+    std::string_view header;
+    const std::size_t start = LastHeaderLine(text, header);
+    if (start > 0 && static_cast<int>(start) <= broken && broken >= LastFilledLine(text) && IsTestHeader(header)) {
+      const std::string_view before = LinesBefore(text, start);
+      if (toml::parse_result head = toml::parse(before)) {
+        Reading reading = ReadTable(Source(before), head.table(), false);
+        if (!reading.problem)
+          reading.problem = Problem{static_cast<int>(start),
+                                    "test " + std::to_string(reading.records.size() + 1) + " is cut off at line " +
+                                        std::to_string(broken) + " (" + description +
+                                        "), as a crash leaves a test: complete the test, or delete it, from line " +
+                                        std::to_string(start) + " to the end of the file"};
+        return reading;
+      }
     }
   }
   return Reading{{}, Problem{broken, "not TOML: " + description}};
@@ -376,13 +494,68 @@ std::string LogMessage(std::string_view file_name, int line, std::string_view wh
 }
 
 std::string LogTooLarge(std::string_view file_name) {
-  return LogMessage(file_name, 0, "is too large to be a test log (over 64 MiB)");
+  return LogMessage(file_name, 0, "is too large to be a test log (over 8 MiB)");
 }
 
 LogReading ReadLog(std::string_view text, std::string_view file_name) {
   if (static_cast<long long>(text.size()) > kMaxLogBytes) return Error(LogTooLarge(file_name));
   Reading reading = ReadText(text, true);
   if (reading.problem) return Error(LogMessage(file_name, reading.problem->line, reading.problem->what));
+  return std::move(reading.records);
+}
+
+namespace {
+
+// The bytes that put a record's text at the end of a log: a blank line
+// before it when the log holds anything, and a line end before that when
+// its last line has none.
+std::string AfterLog(std::string_view text, const std::string& record_text) {
+  if (text.empty()) return record_text;
+  return (text.back() == '\n' ? "\n" : "\n\n") + record_text;
+}
+
+// Why a log whose tests are one inline list cannot take a [[test]] table
+// after it, and what to change.
+constexpr const char* kOneListProblem =
+    "the tests are written as one list (test = [...]), which no [[test]] table can follow: write each test as a "
+    "[[test]] table, as the program does, to keep new tests in this log";
+
+}  // namespace
+
+Result<Appending> AppendToLog(std::string_view text, const LogRecord& record, std::string_view file_name) {
+  if (static_cast<long long>(text.size()) > kMaxLogBytes) return Error(LogTooLarge(file_name));
+  Result<std::string> composed = ComposeRecord(record);
+  if (!composed.ok()) return Error(LogMessage(file_name, 0, composed.message()));
+  Appending appending{AfterLog(text, *composed), 0};
+  // The reader judges the log with the record at its end, in one reading:
+  // the log's own tests come first in it, as they stand in the file, and
+  // every fault of the log itself would be a fault there too.
+  std::string combined(text);
+  combined += appending.bytes;
+  const Reading back = ReadText(combined, true);
+  if (!back.problem && !back.one_list && !back.records.empty() && SameRecord(back.records.back(), record)) {
+    if (static_cast<long long>(combined.size()) > kMaxLogBytes)
+      return Error(LogMessage(file_name, 0,
+                              "the test would take the log past its largest size, 8 MiB: keep new tests in a new log"));
+    appending.number = static_cast<int>(back.records.size());
+    return appending;
+  }
+  // Say why in the log's own terms: its fault, where it has one.
+  const Reading now = ReadText(text, true);
+  if (now.problem) return Error(LogMessage(file_name, now.problem->line, now.problem->what));
+  if (now.one_list) return Error(LogMessage(file_name, 0, kOneListProblem));
+  if (back.problem)
+    return Error(LogMessage(file_name, 0,
+                            "a test added at its end would not read (line " + std::to_string(back.problem->line) +
+                                ": " + back.problem->what + ")"));
+  return Error(LogMessage(file_name, 0, "a test added at its end would not read back as one more test"));
+}
+
+LogReading ReadLogToAppend(std::string_view text, std::string_view file_name) {
+  if (static_cast<long long>(text.size()) > kMaxLogBytes) return Error(LogTooLarge(file_name));
+  Reading reading = ReadText(text, true);
+  if (reading.problem) return Error(LogMessage(file_name, reading.problem->line, reading.problem->what));
+  if (reading.one_list) return Error(LogMessage(file_name, 0, kOneListProblem));
   return std::move(reading.records);
 }
 

@@ -28,9 +28,11 @@ namespace foucault {
 // line that says what is wrong with it.
 using LogReading = Result<std::vector<LogRecord>>;
 
-// The largest file taken as a log: some 250,000 tests; anything larger is
-// some other file given by mistake.
-inline constexpr long long kMaxLogBytes = 64LL << 20;
+// The largest file taken as a log: some 30,000 tests, some years of weekly
+// tests of a hundred mirrors. Any log within it opens within a second and a
+// hundred and some megabytes on a small machine (reading takes about 0.1 s a
+// megabyte); anything larger is some other file given by mistake.
+inline constexpr long long kMaxLogBytes = 8LL << 20;
 // The one line for a file beyond kMaxLogBytes.
 std::string LogTooLarge(std::string_view file_name);
 
@@ -43,6 +45,29 @@ LogReading ReadLog(std::string_view text, std::string_view file_name);
 // not take one of its values or when the text does not read back to the
 // record bit for bit.
 Result<std::string> ComposeRecord(const LogRecord& record);
+
+// What appending a record to a log makes of it: the bytes to add at its end
+// (a blank line before the record when the log holds anything, and a line
+// end before that when its last line has none, such as a line added by
+// hand) and the record's number in the log, from 1.
+struct Appending {
+  std::string bytes;
+  int number = 0;
+};
+
+// Appends `record` to the log whose whole text is `text`, as the reader is
+// the judge: refused, with the one line to report, when the text does not
+// read as a log, when the record does not read back as itself, when the
+// text with the record after it does not read as the same records and the
+// new one (a log whose tests are an inline array, test = [...], cannot take
+// a [[test]] table after it), or when it would pass kMaxLogBytes.
+Result<Appending> AppendToLog(std::string_view text, const LogRecord& record, std::string_view file_name);
+
+// Reads and checks a whole log as ReadLog does, for a program that will add
+// tests to it: also refused when no [[test]] table can follow it (its tests
+// written as one inline list, test = [...]), with the line that says what to
+// change. foucault-report reads such a log all the same (ReadLog).
+LogReading ReadLogToAppend(std::string_view text, std::string_view file_name);
 
 // "FILE:LINE: what", or "FILE: what" for line 0, with any control
 // character of either shown as '?' so that it stays one line.

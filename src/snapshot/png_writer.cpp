@@ -84,11 +84,21 @@ Status WritePng(const Snapshot& snapshot, const std::string& path) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) return Error("cannot write " + path + ": " + std::strerror(errno));
   PngError err;
+  errno = 0;
   const bool encoded = Encode(file, width, height, plte, rows, err);
+  // libpng says "Write Error" of a write the system refused: the system's
+  // own reason says why ("No space left on device").
+  const int encode_error = errno;
+  errno = 0;
   const bool flushed = std::fflush(file) == 0 && !std::ferror(file);
+  const int flush_error = errno;
   const bool closed = std::fclose(file) == 0;
+  const int error = flush_error != 0 ? flush_error : errno;
   if (!encoded || !flushed || !closed)
-    return Error("cannot write " + path + ": " + (encoded ? std::string("write error") : std::string(err.message)));
+    return Error("cannot write " + path + ": " +
+                 (encoded             ? std::string(std::strerror(error != 0 ? error : EIO))
+                  : encode_error != 0 ? std::string(std::strerror(encode_error))
+                                      : std::string(err.message)));
   return {};
 }
 

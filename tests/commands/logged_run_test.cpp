@@ -78,7 +78,10 @@ TEST_F(LoggedReplay, KeepsOneRecordForEveryPassThroughTheReadings) {
       "150{Enter}1000{Enter}2{Enter}0{Enter}{Enter}{Enter}7{Enter}8{Enter}{Enter}{wait}";
   const auto r = Replay(kToMenu + rescale + new_readings + new_mirror + "5", log, Path("out"));
   ASSERT_EQ(r.code, 0) << r.err;
-  EXPECT_EQ(r.err, "");
+  // Each test kept is said, as the window's title says it.
+  EXPECT_EQ(r.err,
+            "foucault-replay: test 1 kept in mirror.foucault\nfoucault-replay: test 2 kept in mirror.foucault\n"
+            "foucault-replay: test 3 kept in mirror.foucault\n");
   const LogReading read = Read(log);
   ASSERT_TRUE(read.ok()) << MessageOf(read);
   ASSERT_EQ((*read).size(), 3u);
@@ -166,7 +169,7 @@ std::string Without(std::string text, const std::string& line) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, LoggedReplayBadLog,
     ::testing::Values(BadLogCase{"NotToml", "this is not a log\n", "not TOML"},
-                      BadLogCase{"MissingKey", Without(kWorkedRecord, "scale = 1.0\n"), "has no scale"},
+                      BadLogCase{"MissingKey", Without(kWorkedRecord, "scale = 1.0\n"), "test 1 has no `scale`"},
                       BadLogCase{"DiameterTheScreensRefuse",
                                  std::regex_replace(std::string(kWorkedRecord), std::regex("diameter = 200.0"),
                                                     "diameter = 1200.0"),
@@ -174,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLogCase{"CutOffLastRecord",
                                  std::string(kWorkedRecord) + "\n" +
                                      std::string(kWorkedRecord).substr(0, std::string(kWorkedRecord).find("scale")),
-                                 ":12: the last test is cut off"}),
+                                 ":12: test 2 has no `version`"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The script and the output folder are checked first, with their own exit
@@ -189,8 +192,9 @@ TEST_F(LoggedReplay, ScriptFirstThenTheLog) {
 }
 
 // A test the disk cannot take (here: a file-size limit the log already
-// fills) is reported and undone; the program goes on to its end.
-TEST_F(LoggedReplay, AnAppendThatFailsIsUndoneAndReported) {
+// fills) is undone in the log and held beside it; the program goes on to
+// its end, and the tool ends with exit code 1 and says where the test is.
+TEST_F(LoggedReplay, AnAppendThatFailsIsUndoneAndHeld) {
   std::string full = std::string(kWorkedRecord) + "# " + std::string(1000 - std::string(kWorkedRecord).size() - 3, '.');
   full += "\n";
   const fs::path log = Write("mirror.foucault", full);
@@ -198,10 +202,16 @@ TEST_F(LoggedReplay, AnAppendThatFailsIsUndoneAndReported) {
       "x{wait}3"
       ".1{Enter}1{Enter}2{Enter}3{Enter}{Enter}{wait}5",
       log, Path("out"), "ulimit -f 1; ");
-  EXPECT_EQ(r.code, 0) << r.err;
-  EXPECT_EQ(Lines(r.err), 1) << r.err;
+  EXPECT_EQ(r.code, 1) << r.err;
+  EXPECT_EQ(Lines(r.err), 2) << r.err;
   EXPECT_NE(r.err.find("the test is not kept"), std::string::npos) << r.err;
+  const std::string held = log.string() + ".unsaved";
+  EXPECT_NE(r.err.find("1 test is not in " + log.string() + ": held in " + held + "\n"), std::string::npos) << r.err;
   EXPECT_EQ(ReadFile(log), full);
+  const LogReading kept = Read(held);
+  ASSERT_TRUE(kept.ok()) << MessageOf(kept);
+  ASSERT_EQ(kept->size(), 1u);
+  EXPECT_EQ(kept->front().test.readings, (std::vector<float>{0.1f, 1, 2, 3}));
   EXPECT_EQ(ReadFile(Path("out") / "log.txt").substr(ReadFile(Path("out") / "log.txt").rfind("exit")), "exit 0\n");
 }
 

@@ -130,16 +130,21 @@ TEST_F(LogFileTest, ARecordTheScreensWouldRefuseIsNotWritten) {
   EXPECT_EQ(fs::file_size(Path()), 0u);
 }
 
-TEST_F(LogFileTest, ALogDeletedWhileTheProgramRunsIsReported) {
+TEST_F(LogFileTest, ALogDeletedWhileTheProgramRunsHoldsTheTest) {
   Result<OpenedLog> opening = OpenLog(Path());
   ASSERT_TRUE(opening.ok()) << MessageOf(opening);
   fs::remove(Path());
-  EXPECT_EQ(MessageOf(opening->file.Append(Record(3.1f))), Path() + ": the test was not logged: the file was deleted");
+  EXPECT_EQ(MessageOf(opening->file.Append(Record(3.1f))),
+            Path() + ": the test was not logged: the file is gone; it is held in " + Path() +
+                ".unsaved and goes into the log with the next test that can be kept");
+  EXPECT_EQ(ReadFile(Path() + ".unsaved"), RecordText(Record(3.1f)));
+  EXPECT_FALSE(fs::exists(Path()));  // never made again behind the user's back
 }
 
 // A file size limit stands for a full disk: the write stops short (or fails)
-// and is taken back, the program goes on, and the next append, once there is
-// room again, is whole.
+// and is taken back, the test is held beside the log, the program goes on,
+// and the next append, once there is room again, is whole and brings the
+// held test in first.
 TEST_F(LogFileTest, AShortWriteIsUndone) {
   const std::string start = "# limits\n" + RecordText(Record(1.0f));
   const std::size_t record_bytes = 1 + RecordText(Record(2.0f)).size();
@@ -186,15 +191,19 @@ TEST_F(LogFileTest, AShortWriteIsUndone) {
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "room " << c.room << ": status " << status;
-    EXPECT_EQ(report, Path() + c.error + "|");
-    EXPECT_EQ(ReadFile(Path()), start + "\n" + RecordText(Record(3.0f)));
+    EXPECT_EQ(report, Path() + c.error + "; it is held in " + Path() +
+                          ".unsaved and goes into the log with the next test that can be kept|");
+    EXPECT_EQ(ReadFile(Path()), start + "\n" + RecordText(Record(2.0f)) + "\n" + RecordText(Record(3.0f)));
+    EXPECT_FALSE(fs::exists(Path() + ".unsaved"));
   }
 }
 
 // Two programs appending to one log at once: every record whole, none lost,
 // each program's in the order it wrote them.
 TEST_F(LogFileTest, TwoProgramsAppendingToOneLog) {
-  constexpr int kEach = 1000;
+  // Each append reads the whole log before it writes, so the log of 2 x 200
+  // tests takes some 80,000 records' reading.
+  constexpr int kEach = 200;
   ASSERT_TRUE(OpenLog(Path()).ok());
   std::vector<pid_t> children;
   for (int program = 1; program <= 2; ++program) {

@@ -77,13 +77,15 @@ TEST(ReadLog, RefusesEveryBadFileWithOneLine) {
       {"TestEmptyList", "# none yet\ntest = []\n", "mirror.foucault:2: test is not a list of [[test]] tables"},
       {"TestListOfNumbers", "test = [1, 2]\n", "mirror.foucault:1: test is not a list of [[test]] tables"},
 
-      {"NoTime", TestText({{"time", std::nullopt}}), "mirror.foucault:1: the test has no time"},
-      {"NoDiameter", TestText({{"diameter", std::nullopt}}), "mirror.foucault:1: the test has no diameter"},
-      {"NoZones", TestText({{"zones", std::nullopt}}), "mirror.foucault:1: the test has no zones"},
-      {"NoReadings", TestText({{"readings", std::nullopt}}), "mirror.foucault:1: the test has no readings"},
-      {"NoScale", TestText({{"scale", std::nullopt}}), "mirror.foucault:1: the test has no scale"},
+      {"NoTime", TestText({{"time", std::nullopt}}), "mirror.foucault:1: test 1 has no `time`"},
+      {"NoDiameter", TestText({{"diameter", std::nullopt}}), "mirror.foucault:1: test 1 has no `diameter`"},
+      {"NoZones", TestText({{"zones", std::nullopt}}), "mirror.foucault:1: test 1 has no `zones`"},
+      {"NoReadings", TestText({{"readings", std::nullopt}}), "mirror.foucault:1: test 1 has no `readings`"},
+      {"NoScale", TestText({{"scale", std::nullopt}}), "mirror.foucault:1: test 1 has no `scale`"},
       {"NoVersionBeforeAnotherTest", TestText({{"version", std::nullopt}}) + "\n" + good,
-       "mirror.foucault:1: the test has no version"},
+       "mirror.foucault:1: test 1 has no `version`"},
+      {"SecondTestWithoutTime", good + "\n" + TestText({{"time", std::nullopt}}) + "\n" + good,
+       "mirror.foucault:12: test 2 has no `time`"},
 
       {"TimeAsText", TestText({{"time", "\"2026-12-31T10:15:00Z\""}}),
        "mirror.foucault:2: time must be a date and time with its offset, such as 2026-12-31T10:15:00Z"},
@@ -146,26 +148,36 @@ TEST(ReadLog, RefusesEveryBadFileWithOneLine) {
        "mirror.foucault:17: zones 12 is outside 2 to 10"},
 
       {"LastTestWithoutVersion", good + "\n" + TestText({{"version", std::nullopt}}),
-       "mirror.foucault:12: the last test is cut off (it has no version, the key written last): delete it, from "
-       "line 12 to the end of the file, or complete it"},
+       "mirror.foucault:12: test 2 has no `version`, the key the program writes last: a test cut off by a crash "
+       "lacks it too; complete the test, or delete it, from line 12 to the end of the file"},
       {"LastTestCutInANumber", good + "\n[[test]]\ntime = 2026-12-31T11:00:00Z\ndiameter = 20",
-       "mirror.foucault:12: the last test is cut off (it has no version, the key written last): delete it, from "
-       "line 12 to the end of the file, or complete it"},
+       "mirror.foucault:12: test 2 has no `version`, the key the program writes last: a test cut off by a crash "
+       "lacks it too; complete the test, or delete it, from line 12 to the end of the file"},
       {"LastTestCutInAList", good + "\n[[test]]\ntime = 2026-12-31T11:00:00Z\ndiameter = 200.0\nradii = [40.0, 6",
-       "mirror.foucault:12: the last test is cut off or damaged (line 15: {toml}): delete it, from line 12 to the "
-       "end of the file, or mend it"},
+       "mirror.foucault:12: test 2 is cut off at line 15 ({toml}), as a crash leaves a test: complete the test, or "
+       "delete it, from line 12 to the end of the file"},
       {"LastTestCutInTheVersion", good + "\n" + TestText().substr(0, TestText().size() - 4),
-       "mirror.foucault:12: the last test is cut off or damaged (line 21: {toml}): delete it, from line 12 to the "
-       "end of the file, or mend it"},
+       "mirror.foucault:12: test 2 is cut off at line 21 ({toml}), as a crash leaves a test: complete the test, or "
+       "delete it, from line 12 to the end of the file"},
       {"LastTestCutInItsHeader", good + "\n[[te",
-       "mirror.foucault:12: the last test is cut off or damaged (line 12: {toml}): delete it, from line 12 to the "
-       "end of the file, or mend it"},
+       "mirror.foucault:12: test 2 is cut off at line 12 ({toml}), as a crash leaves a test: complete the test, or "
+       "delete it, from line 12 to the end of the file"},
       {"OnlyTestCutOff", "# my 8 inch\n[[test]]\ntime = 2026-12-31T10:1",
-       "mirror.foucault:2: the last test is cut off or damaged (line 3: {toml}): delete it, from line 2 to the end "
-       "of the file, or mend it"},
+       "mirror.foucault:2: test 1 is cut off at line 3 ({toml}), as a crash leaves a test: complete the test, or "
+       "delete it, from line 2 to the end of the file"},
+      // Damaged, not cut off: the rest of the test follows the fault.
       {"LastTestWithAKeyTwice", good + "\n" + TestText({{"conic", "-1.0\nconic = 0.0"}}),
-       "mirror.foucault:12: the last test is cut off or damaged (line 17: {toml}): delete it, from line 12 to the "
-       "end of the file, or mend it"},
+       "mirror.foucault:17: not TOML: {toml}"},
+      // A line of one's own after a whole test is not a test cut off.
+      {"StrayLineAfterTheLastTest", good + "polished 20 min with W strokes\n",
+       "mirror.foucault:11: not TOML: {toml}; a line of one's own between or after tests is a comment, with # in "
+       "front (or a note = \"...\" inside a test)"},
+      {"StrayLineBetweenTests", good + "polished 20 min with W strokes\n\n" + good,
+       "mirror.foucault:11: not TOML: {toml}; a line of one's own between or after tests is a comment, with # in "
+       "front (or a note = \"...\" inside a test)"},
+      // A long note left open is named where it opens, not at the end.
+      {"LongNoteNotClosed", TestText({{"scale", "1.0\nnote = \"\"\"first line\nsecond line"}}) + "\n" + good,
+       "mirror.foucault:10: a text opened here with three quotes is not closed: end it with the same three quotes"},
       // The first fault in the file is the one named.
       {"FaultBeforeACutOffTest", TestText({{"diameter", "1200.0"}}) + "\n[[test]]\ntime = ",
        "mirror.foucault:3: diameter 1200 is outside 50 to 1000 mm"},
@@ -433,7 +445,9 @@ TEST(ReadLog, AFileCutAnywhereInItsLastTest) {
   const int start = 1 + static_cast<int>(std::count(head.begin(), head.end(), '\n'));
   const std::size_t whole = text.size() - 1;  // the closing quote of the version is there
 
-  const std::string damaged = std::string(kFile) + ":" + std::to_string(start) + ": the last test is cut off";
+  // Named at its first line, as the second test, and said to be cut off
+  // (or to lack its version, as a test cut off before it does).
+  const std::string damaged = std::string(kFile) + ":" + std::to_string(start) + ": test 2 ";
   int refused = 0;
   for (std::size_t length = head.size(); length <= text.size(); ++length) {
     const LogReading reading = ReadLog(std::string_view(text).substr(0, length), kFile);
@@ -447,6 +461,10 @@ TEST(ReadLog, AFileCutAnywhereInItsLastTest) {
       }
     } else {
       EXPECT_EQ(MessageOf(reading).rfind(damaged, 0), 0u) << length << ": " << MessageOf(reading);
+      EXPECT_NE(MessageOf(reading).find("cut off"), std::string::npos) << length << ": " << MessageOf(reading);
+      EXPECT_NE(MessageOf(reading).find("delete it, from line " + std::to_string(start) + " to the end of the file"),
+                std::string::npos)
+          << length << ": " << MessageOf(reading);
       EXPECT_FALSE(reading.ok());  // a refusal holds no records
       ++refused;
     }

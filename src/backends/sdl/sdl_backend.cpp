@@ -119,7 +119,7 @@ std::optional<KeyText> SpecialKey(const SDL_Keysym& sym) {
   return std::nullopt;
 }
 
-class SdlBackend final : public Backend {
+class SdlBackend final : public WindowBackend {
  public:
   // Takes over the window; text input has been started.
   SdlBackend(SDL_Window* window, std::unique_ptr<SdlSpeaker> speaker)
@@ -285,20 +285,32 @@ class SdlBackend final : public Backend {
     };
     const Result<std::filesystem::path> saved = SavePicture(
         PicturesFolder(env), std::time(nullptr), [&](const std::string& path) { return WriteRgbPng(picture, path); });
-    std::string title;
     if (saved.ok()) {
-      title = std::string(kTitle) + " - picture " + saved->filename().string();
+      NoteInTitle("picture " + saved->filename().string(), false);
     } else {
       std::fprintf(stderr, "foucault: no picture: %s\n", saved.message().c_str());
-      title = std::string(kTitle) + " - no picture: " + saved.message();
+      NoteInTitle("no picture: " + saved.message(), false);
     }
+  }
+
+  void NoteInTitle(const std::string& note, bool lasting) override {
+    if (lasting) lasting_note_ = note;
+    if (lasting && note.empty()) {
+      title_back_at_.reset();
+    } else if (!lasting) {
+      title_back_at_ = NowMicros() + kTitleMessageMicros;
+    }
+    ShowTitle(note);
+  }
+
+  void ShowTitle(const std::string& note) {
+    const std::string title = note.empty() ? std::string(kTitle) : std::string(kTitle) + " - " + note;
     SDL_SetWindowTitle(window_, title.c_str());
-    title_back_at_ = NowMicros() + kTitleMessageMicros;
   }
 
   void RestoreTitleIfDue(std::uint64_t now) {
     if (title_back_at_ && now >= *title_back_at_) {
-      SDL_SetWindowTitle(window_, kTitle);
+      ShowTitle(lasting_note_);
       title_back_at_.reset();
     }
   }
@@ -315,8 +327,11 @@ class SdlBackend final : public Backend {
   std::uint64_t start_counter_, counter_hz_;
   std::deque<KeyText> keys_;
   bool quit_ = false;
-  // When the title, showing the name of a picture just kept, is put back.
+  // When the title, showing a note for a few seconds (the name of a picture
+  // just kept, a test kept in the log), goes back to the lasting note (a
+  // test not kept, until a later one is) or to the program's name alone.
   std::optional<std::uint64_t> title_back_at_;
+  std::string lasting_note_;
 };
 
 }  // namespace
@@ -338,7 +353,7 @@ std::string DisplayDrivers() {
 
 }  // namespace
 
-Result<std::unique_ptr<Backend>> CreateSdlBackend() {
+Result<std::unique_ptr<WindowBackend>> CreateSdlBackend() {
   // The picture is drawn by the program itself into the window surface; an
   // OpenGL context behind that surface would only cost memory and wake-ups.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -367,7 +382,7 @@ Result<std::unique_ptr<Backend>> CreateSdlBackend() {
     speaker = OpenSdlSpeaker();
   }
   SDL_StartTextInput();
-  return std::unique_ptr<Backend>(std::make_unique<SdlBackend>(window, std::move(speaker)));
+  return std::unique_ptr<WindowBackend>(std::make_unique<SdlBackend>(window, std::move(speaker)));
 }
 
 }  // namespace foucault
