@@ -188,7 +188,7 @@ class RecordReader {
   }
 
  private:
-  std::string TestName() const { return "test " + std::to_string(number_); }
+  [[nodiscard]] std::string TestName() const { return "test " + std::to_string(number_); }
 
   const toml::node* Need(const char* key) {
     const toml::node* node = table_.get(key);
