@@ -25,8 +25,41 @@ int UsageError(const CLI::App& app, const std::string& problem) {
   return kUsageError;
 }
 
+namespace {
+
+// An option that takes a value, followed by a word that begins with "--":
+// that word is an option of its own that the user meant, not the value
+// ("--screens --history LOG" would make a folder named --history). A value
+// that does begin so is given as --option=VALUE; a negative number, such as
+// --test -1, is a value as it stands. The problem, or "" when there is none.
+std::string OptionTakenForAValue(const CLI::App& app, int argc, char** argv) {
+  const CLI::App* current = &app;
+  for (int i = 1; i < argc; ++i) {
+    const std::string word = argv[i];
+    if (word == "--") break;
+    const std::vector<const CLI::App*> named =
+        current->get_subcommands([&word](const CLI::App* sub) { return sub->check_name(word); });
+    if (!named.empty()) {
+      current = named.front();
+      continue;
+    }
+    if (word.size() < 2 || word[0] != '-' || word.find('=') != std::string::npos) continue;
+    const CLI::Option* option = current->get_option_no_throw(word);
+    if (option == nullptr || option->get_items_expected_min() == 0 || i + 1 >= argc) continue;
+    const std::string next = argv[i + 1];
+    if (next.rfind("--", 0) == 0)
+      return word + " takes a value, not the option " + next + " (write " + word + "=" + next +
+             " for a value that begins with --)";
+  }
+  return "";
+}
+
+}  // namespace
+
 std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv,
                                     const std::function<int(const std::string& problem)>& refuse) {
+  if (const std::string problem = OptionTakenForAValue(app, argc, argv); !problem.empty())
+    return refuse ? refuse(problem) : UsageError(app, problem);
   try {
     app.parse(argc, argv);
     return std::nullopt;

@@ -45,22 +45,6 @@ std::string BadValue(const ProfilePlot& plot) {
   return "";
 }
 
-// The number of decimals that writes every multiple of step exactly.
-int Decimals(double step) {
-  for (int d = 0; d < 6; ++d) {
-    const double scaled = step * std::pow(10.0, d);
-    if (std::fabs(scaled - std::round(scaled)) < 1e-6 * std::max(1.0, scaled)) return d;
-  }
-  return 6;
-}
-
-std::string TickText(double value, int decimals) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.*f", decimals, std::fabs(value));
-  const bool zero = std::string(text).find_first_not_of("0.") == std::string::npos;
-  return (value < 0 && !zero ? "\u2212" : "") + std::string(text);
-}
-
 void SetColour(cairo_t* cr, int index) {
   const auto rgb = ProfileSeriesColour(index);
   cairo_set_source_rgb(cr, rgb[0] / 255.0, rgb[1] / 255.0, rgb[2] / 255.0);
@@ -145,24 +129,26 @@ void DrawAxes(cairo_t* cr, const ChartAxes& a) {
   cairo_stroke(cr);
   SetFont(cr, Weight::kRegular, 0.9 * u);
   const double tick = 0.4 * u;
-  const int r_decimals = a.radius_ticks_mm.size() > 1 ? Decimals(a.radius_ticks_mm[1] - a.radius_ticks_mm[0]) : 0;
-  for (const double r : a.radius_ticks_mm) {
+  const std::vector<std::string> radius_labels = ChartTickLabels(a.radius_ticks_mm, 0);
+  for (std::size_t i = 0; i < a.radius_ticks_mm.size(); ++i) {
+    const double r = a.radius_ticks_mm[i];
     cairo_move_to(cr, a.DeviceX(r), a.bottom);
     cairo_line_to(cr, a.DeviceX(r), a.bottom + tick);
-    DrawText(cr, TickText(r, r_decimals), a.DeviceX(r), a.bottom + tick + 1.0 * u, 0.5);
+    DrawText(cr, radius_labels[i], a.DeviceX(r), a.bottom + tick + 1.0 * u, 0.5);
   }
-  const int h_decimals = a.height_ticks_nm.size() > 1 ? Decimals(a.height_ticks_nm[1] - a.height_ticks_nm[0]) : 0;
-  for (const double h : a.height_ticks_nm) {
+  const std::vector<std::string> height_labels = ChartTickLabels(a.height_ticks_nm, 0);
+  for (std::size_t i = 0; i < a.height_ticks_nm.size(); ++i) {
+    const double h = a.height_ticks_nm[i];
     cairo_move_to(cr, a.left - tick, a.DeviceY(h));
     cairo_line_to(cr, a.left, a.DeviceY(h));
-    DrawText(cr, TickText(h, h_decimals), a.left - tick - 0.3 * u, a.DeviceY(h) + 0.33 * u, 1);
+    DrawText(cr, height_labels[i], a.left - tick - 0.3 * u, a.DeviceY(h) + 0.33 * u, 1);
   }
-  const int w_decimals = a.wave_ticks.size() > 1 ? Decimals(a.wave_ticks[1] - a.wave_ticks[0]) : 2;
-  for (const double waves : a.wave_ticks) {
-    const double y = a.DeviceY(waves * kWavelengthNm);
+  const std::vector<std::string> wave_labels = ChartTickLabels(a.wave_ticks, 2);
+  for (std::size_t i = 0; i < a.wave_ticks.size(); ++i) {
+    const double y = a.DeviceY(a.wave_ticks[i] * kWavelengthNm);
     cairo_move_to(cr, a.right, y);
     cairo_line_to(cr, a.right + tick, y);
-    DrawText(cr, TickText(waves, w_decimals), a.right + tick + 0.3 * u, y + 0.33 * u, 0);
+    DrawText(cr, wave_labels[i], a.right + tick + 0.3 * u, y + 0.33 * u, 0);
   }
   cairo_stroke(cr);
 
@@ -170,12 +156,12 @@ void DrawAxes(cairo_t* cr, const ChartAxes& a) {
   DrawText(cr, "radius from the centre to the edge (mm)", (a.left + a.right) / 2, a.bottom + 3.2 * u, 0.5);
   const double middle = (a.top + a.bottom) / 2;
   cairo_save(cr);
-  cairo_translate(cr, a.left - 5.6 * u, middle);
+  cairo_translate(cr, a.left - a.left_title_offset, middle);
   cairo_rotate(cr, -std::numbers::pi / 2);
   DrawText(cr, "surface error after focus removal (nm)", 0, 0, 0.5);
   cairo_restore(cr);
   cairo_save(cr);
-  cairo_translate(cr, a.right + 5.6 * u, middle);
+  cairo_translate(cr, a.right + a.right_title_offset, middle);
   cairo_rotate(cr, std::numbers::pi / 2);
   DrawText(cr, "surface error (waves of 560 nm)", 0, 0, 0.5);
   cairo_restore(cr);

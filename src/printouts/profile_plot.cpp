@@ -43,7 +43,39 @@ std::vector<double> Ticks(double lo, double hi, double step) {
   return ticks;
 }
 
+// The number of decimals that writes every multiple of step exactly.
+int Decimals(double step) {
+  for (int d = 0; d < 6; ++d) {
+    const double scaled = step * std::pow(10.0, d);
+    if (std::fabs(scaled - std::round(scaled)) < 1e-6 * std::max(1.0, scaled)) return d;
+  }
+  return 6;
+}
+
+std::string TickText(double value, int decimals) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.*f", decimals, std::fabs(value));
+  const bool zero = std::string(text).find_first_not_of("0.") == std::string::npos;
+  return (value < 0 && !zero ? "\u2212" : "") + std::string(text);
+}
+
+// The room a tick's label takes beside its axis, in text units: digits of
+// DejaVu Sans are some 0.64 of the size wide, at the labels' 0.9 of the unit.
+double LabelWidth(const std::string& label) {
+  int characters = 0;
+  for (const char c : label) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return characters * 0.64 * 0.9;
+}
+
 }  // namespace
+
+std::vector<std::string> ChartTickLabels(const std::vector<double>& ticks, int decimals_of_one) {
+  const int decimals = ticks.size() > 1 ? Decimals(ticks[1] - ticks[0]) : decimals_of_one;
+  std::vector<std::string> labels;
+  labels.reserve(ticks.size());
+  for (const double t : ticks) labels.push_back(TickText(t, decimals));
+  return labels;
+}
 
 std::string ProfilePlotTitle(float D, float F, float b) {
   std::string figure;
@@ -61,7 +93,9 @@ std::string ProfilePlotTitle(float D, float F, float b) {
 
 std::array<std::string, 2> ProfileLegendFigures(const ProfileSeries& series) {
   std::string rms = "RMS " + Printed("%.3g", series.wavefront_rms_waves) + " \u03bb";
-  if (series.wavefront_rms_waves > 0) {
+  // As a fraction of the wave only where there is one: an RMS of a wave or
+  // more would read as "λ/0.3", or "λ/0.0".
+  if (series.wavefront_rms_waves > 0 && series.wavefront_rms_waves <= 1) {
     const double x = 1 / series.wavefront_rms_waves;
     rms += " (\u03bb/" + Printed(x >= 10 ? "%.0f" : "%.1f", x) + ")";
   }
@@ -134,6 +168,18 @@ ChartAxes ProfileChartAxes(const ProfilePlot& plot, ChartSize size) {
   axes.height_ticks_nm = Ticks(axes.height_low_nm, axes.height_high_nm, step);
   const double w_lo = axes.height_low_nm / kWavelengthNm, w_hi = axes.height_high_nm / kWavelengthNm;
   axes.wave_ticks = Ticks(w_lo, w_hi, NiceStep(w_hi - w_lo, 8));
+  // The labels of a tall profile's axes are long: each side takes what its
+  // longest label and the axis' title need, and the chart narrows.
+  double widest_height = 0, widest_wave = 0;
+  for (const std::string& label : ChartTickLabels(axes.height_ticks_nm, 0))
+    widest_height = std::max(widest_height, LabelWidth(label));
+  for (const std::string& label : ChartTickLabels(axes.wave_ticks, 2))
+    widest_wave = std::max(widest_wave, LabelWidth(label));
+  // Tick, gap, label, gap, then the axis' title turned on its side.
+  axes.left_title_offset = std::max(5.6, 0.4 + 0.3 + widest_height + 0.9) * u;
+  axes.right_title_offset = std::max(5.6, 0.4 + 0.3 + widest_wave + 0.9) * u;
+  axes.left = std::max(7.0 * u, axes.left_title_offset + 1.4 * u);
+  axes.right = size.width - std::max(7.0 * u, axes.right_title_offset + 1.4 * u);
   return axes;
 }
 

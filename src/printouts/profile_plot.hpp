@@ -74,6 +74,8 @@ struct ChartAxes {
   double height_low_nm = 0, height_high_nm = 0;     // the y axis
   std::vector<double> radius_ticks_mm, height_ticks_nm, wave_ticks;
   double text_size = 0;  // the size of the axis labels' text
+  // How far from its axis each axis' title stands, past the tick labels.
+  double left_title_offset = 0, right_title_offset = 0;
   // The legend, under the chart: its first row's top, and its grid (one
   // column up to four series, two beyond).
   double legend_top = 0;
@@ -89,6 +91,10 @@ struct ChartAxes {
 // largest radius of any series; the heights over every point, error bar and
 // the finished band, with a little room, out to whole ticks.
 ChartAxes ProfileChartAxes(const ProfilePlot& plot, ChartSize size);
+
+// The labels of an axis' ticks: as many decimals as the step between them
+// needs (`decimals_of_one` for a lone tick), a minus sign where one is due.
+std::vector<std::string> ChartTickLabels(const std::vector<double>& ticks, int decimals_of_one);
 
 // Writes the chart as PDF, SVG or PNG, by the file's extension. A bad
 // request: another extension, no series or more than 12, a series without

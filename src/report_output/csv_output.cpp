@@ -1,5 +1,7 @@
 #include "report_output/csv_output.hpp"
 
+#include <string_view>
+
 #include "report/history.hpp"
 #include "report_output/figure_text.hpp"
 #include "report_output/selection.hpp"
@@ -16,7 +18,7 @@ std::string HistoryRowText(const std::string& index, const std::string& time, co
   const HistoryRow row = HistoryOf(f);
   return CsvField(index) + "," + CsvField(time) + "," + Field(row.error_fraction) + "," +
          Field(row.wavefront_rms_waves) + "," + Field(row.strehl) + "," + Field(row.rta_max) + "," +
-         Field(row.percent_correction) + "," + CsvField(note) + "\n";
+         Field(row.percent_correction) + "," + CsvText(note) + "\n";
 }
 
 std::string ZoneRows(const std::string& index, const TestFigures& f) {
@@ -35,6 +37,17 @@ std::string ZoneRows(const std::string& index, const TestFigures& f) {
 }
 
 }  // namespace
+
+std::string CsvText(const std::string& text) {
+  std::string safe = text;
+  for (char& c : safe) {
+    const auto u = static_cast<unsigned char>(c);
+    if ((u < 0x20 && c != '\t' && c != '\n' && c != '\r') || u == 0x7f) c = ' ';
+  }
+  // A spreadsheet runs a cell that begins so as a formula.
+  if (!safe.empty() && std::string_view("=+-@\t\r").find(safe.front()) != std::string_view::npos) safe.insert(0, "'");
+  return CsvField(safe);
+}
 
 std::string CsvField(const std::string& text) {
   if (text.find_first_of(",\"\r\n") == std::string::npos) return text;

@@ -19,4 +19,10 @@ std::string CsvZones(const Report& report);
 // when it holds a comma, a quote or a line end.
 std::string CsvField(const std::string& text);
 
+// A text of the log's (a note) as a field: a log may come from anyone, so a
+// text that begins with =, +, -, @, a tab or a carriage return gets a ' in
+// front (a spreadsheet would run it as a formula), and the other control
+// characters (C0 but tab and the line ends, and DEL) become blanks.
+std::string CsvText(const std::string& text);
+
 }  // namespace foucault

@@ -1,5 +1,6 @@
 #include "report_output/plot_output.hpp"
 
+#include <cmath>
 #include <filesystem>
 #include <map>
 
@@ -20,6 +21,18 @@ std::string OtherMirror(const TestFigures& f, const TestFigures& first) {
   return "";
 }
 
+// The zones' outer radii grow from the centre outward, the last enclosing
+// some glass: the profile has a shape to draw.
+bool RadiiGrow(const TestFigures& f) {
+  float inner = 0;
+  for (const ZoneFigures& z : f.zones) {
+    const float outer = z.Raw(kExtRad);
+    if (!std::isfinite(outer) || outer < inner) return false;
+    inner = outer;
+  }
+  return inner > 0;
+}
+
 ProfileSeries SeriesOf(const std::string& label, const AfterFocus& a) {
   ProfileSeries s;
   s.label = label;
@@ -35,12 +48,16 @@ Result<ProfilePlot> PlotOf(const Report& report) {
   ProfilePlot plot;
   struct Line {
     std::string label;
+    std::string name;  // "test 3", "the mean of tests 1-3"
     const TestFigures* figures;
   };
   std::vector<Line> lines;
-  for (const ReportedTest& t : report.tests) lines.push_back({TestLabel(t.number, t.record.time), &t.figures});
-  if (report.average)
-    lines.push_back({"mean of tests " + RangesText(report.average->numbers), &report.average->figures.test});
+  for (const ReportedTest& t : report.tests)
+    lines.push_back({TestLabel(t.number, t.record.time), "test " + std::to_string(t.number), &t.figures});
+  if (report.average) {
+    const std::string mean = "mean of tests " + RangesText(report.average->numbers);
+    lines.push_back({mean, "the " + mean, &report.average->figures.test});
+  }
   if (lines.empty()) return Error(report.log_name + " holds no tests to draw");
   const TestFigures& first = *lines.front().figures;
   for (const Line& line : lines) {
@@ -49,8 +66,10 @@ Result<ProfilePlot> PlotOf(const Report& report) {
                    " differs): choose the tests of one mirror with --test");
     }
     if (!line.figures->after_focus) {
-      return Error("--plot: " + line.label +
-                   " has no profile to draw (its zones' radii do not grow outwards from the centre)");
+      if (!RadiiGrow(*line.figures))
+        return Error("--plot: " + line.label +
+                     " has no profile to draw (its zones' radii do not grow outwards from the centre)");
+      return Error("--plot: the profile of " + line.name + " is not finite");
     }
     plot.series.push_back(SeriesOf(line.label, *line.figures->after_focus));
   }

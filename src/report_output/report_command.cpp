@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/command_files.hpp"
 #include "commands/command_line.hpp"
 #include "foucault/version.hpp"
 #include "log/log_file.hpp"
@@ -49,6 +50,19 @@ class UsageFormatter : public CLI::Formatter {
 int Failure(const std::string& problem) {
   std::fprintf(stderr, "%s: %s\n", kName, problem.c_str());
   return kFailed;
+}
+
+// A request that would write over a file the command reads: one line, the
+// usage error's exit code, nothing written.
+int Refused(const Status& planned) {
+  std::fprintf(stderr, "%s: %s\n", kName, planned.message().c_str());
+  return kUsageError;
+}
+
+// The screens of a test as --screens writes them, and the name each is
+// written under before it is whole.
+std::string ScreenPath(const std::string& dir, int test, const char* screen) {
+  return (std::filesystem::path(dir) / ("test-" + std::to_string(test) + "-" + screen + ".png")).string();
 }
 
 int Written(std::FILE* out, const std::string& text) {
@@ -139,6 +153,23 @@ int RunReport(const CLI::App& app, const ReportArgs& a, bool report_asked, std::
                                  std::to_string(lines) + ": choose them with --test");
   }
   if (!chosen) selected = LastTests(count, count);
+
+  // Nothing the report writes may be the log it reads, or another of its
+  // own files.
+  FilePlan plan;
+  plan.Reads(a.log, "the test log");
+  if (!a.plot.empty()) plan.Writes(a.plot, "the chart of --plot");
+  if (!a.screens.empty()) {
+    for (const int n : selected) {
+      for (const char* screen : {"results", "graph"}) {
+        const std::string path = ScreenPath(a.screens, n, screen);
+        const std::string role = "the " + std::string(screen) + " screen of test " + std::to_string(n);
+        plan.Writes(path, role);
+        plan.Writes(path + ".partial", role + " while it is written");
+      }
+    }
+  }
+  if (const Status planned = plan.Check(); !planned.ok()) return Refused(planned);
 
   if (!a.screens.empty()) {
     std::error_code ec;
@@ -231,6 +262,11 @@ int RunMask(const CLI::App& app, const MaskArgs& a, std::FILE* out) {
       request.radii_mm = radii;
     }
   }
+
+  FilePlan plan;
+  if (from_log) plan.Reads(a.log, "the test log");
+  plan.Writes(a.output, "the mask of -o");
+  if (const Status planned = plan.Check(); !planned.ok()) return Refused(planned);
 
   const Status written = WriteCouderMask(request, a.output);
   if (!written.ok()) {

@@ -2,6 +2,10 @@
 
 #include <png.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 namespace foucault {
 
 std::vector<std::uint8_t> SnapshotRgb(const Snapshot& snapshot) {
@@ -22,9 +26,21 @@ Status WriteRgbPng(const Snapshot& snapshot, const std::string& path) {
   image.height = static_cast<png_uint_32>(snapshot.height);
   image.format = PNG_FORMAT_RGB;
   const std::vector<std::uint8_t> rgb = SnapshotRgb(snapshot);
-  if (!png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr))
-    return Error("cannot write " + path + ": " + image.message);
-  return {};
+  // The file is opened here, so that a failure names the system's reason
+  // ("No space left on device") rather than libpng's words for it.
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return Error("cannot write " + path + ": " + std::strerror(errno));
+  errno = 0;
+  const bool encoded = png_image_write_to_stdio(&image, file, 0, rgb.data(), 0, nullptr) != 0;
+  const int encode_error = errno;
+  errno = 0;
+  const bool flushed = std::fflush(file) == 0 && !std::ferror(file);
+  const int flush_error = errno;
+  const bool closed = std::fclose(file) == 0;
+  if (encoded && flushed && closed) return {};
+  const int error = !encoded ? encode_error : flush_error != 0 ? flush_error : errno;
+  if (error != 0) return Error("cannot write " + path + ": " + std::strerror(error));
+  return Error("cannot write " + path + ": " + (encoded ? std::string("the disk refused the file") : image.message));
 }
 
 }  // namespace foucault

@@ -153,7 +153,11 @@ TEST(ProfileTexts, LegendGivesTheRmsAsAFractionOfAWaveAndTheStrehl) {
   };
   const Case cases[] = {{0.0432, 0.9289, "RMS 0.0432 \u03bb (\u03bb/23)", "Strehl 0.93"},
                         {0.172, 0.31, "RMS 0.172 \u03bb (\u03bb/5.8)", "Strehl 0.31"},
-                        {0, 1, "RMS 0 \u03bb", "Strehl 1.00"}};
+                        {0, 1, "RMS 0 \u03bb", "Strehl 1.00"},
+                        // A wave or more of RMS is no fraction of a wave: never "λ/0.0".
+                        {1, 0, "RMS 1 \u03bb (\u03bb/1.0)", "Strehl 0.00"},
+                        {25.3, 0, "RMS 25.3 \u03bb", "Strehl 0.00"},
+                        {1.2e4, 0, "RMS 1.2e+04 \u03bb", "Strehl 0.00"}};
   for (const Case& c : cases) {
     ProfileSeries s;
     s.wavefront_rms_waves = c.rms;
@@ -180,6 +184,30 @@ class PlotFile : public ::testing::Test {
  protected:
   TempFolder folder_;
 };
+
+// The labels of a tall profile's axes are long; the chart makes room for
+// them, so that no label runs off the page: the page's outermost columns
+// stay blank, and the default chart keeps its margins.
+TEST_F(PlotFile, LongAxisLabelsStayOnThePage) {
+  ProfilePlot tall = TwoTests();
+  for (ProfileSeries& s : tall.series)
+    for (ProfilePoint& p : s.points) p.height_nm *= 3e7;
+  const ChartAxes normal = ProfileChartAxes(TwoTests(), ProfileChartSize(PictureFormat::kPng));
+  const ChartAxes wide = ProfileChartAxes(tall, ProfileChartSize(PictureFormat::kPng));
+  EXPECT_EQ(normal.left, 7.0 * normal.text_size);
+  EXPECT_GT(wide.left, normal.left);
+  EXPECT_LE(wide.right, normal.right);
+  const std::string png = folder_.Path("tall.png");
+  ASSERT_TRUE(WriteProfilePlot(tall, png).ok());
+  const Raster r = testing::ReadPng(png);
+  ASSERT_GT(r.width, 20);
+  for (int y = 0; y < r.height; ++y) {
+    for (const int x : {0, 1, 2, r.width - 3, r.width - 2, r.width - 1}) {
+      const std::uint8_t* p = r.At(x, y);
+      ASSERT_TRUE(p[0] > 240 && p[1] > 240 && p[2] > 240) << "ink at " << x << ", " << y;
+    }
+  }
+}
 
 // Each line passes through its zone-edge heights (the markers) and runs
 // straight between them, where the chart's axes put them, and nowhere near

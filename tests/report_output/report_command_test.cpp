@@ -529,6 +529,7 @@ TEST(HistoryReport, OneLinePerTestInTheLogsOrder) {
 
 // ---------------------------------------------------------------------------
 // Refusals: a usage error is a line naming the problem and the usage line
+// (exit 2), a request to write over a file the command reads one line
 // (exit 2), a log that cannot be used one line (exit 1); nothing on
 // standard output, no file written.
 
@@ -536,7 +537,8 @@ struct Refusal {
   const char* name;
   std::vector<std::string> args;  // "@" stands for the test's folder
   int code;
-  std::string message;  // part of the first line
+  std::string message;     // part of the first line
+  bool usage_line = true;  // a usage error is followed by the usage line
 };
 
 void PrintTo(const Refusal& c, std::ostream* os) { *os << c.name; }
@@ -552,6 +554,15 @@ class RefusedCommand : public ::testing::TestWithParam<Refusal> {
                                                              RecordOf(WorkedExample(), 3)}));
     testing::WriteFile(folder_.Path("twelve.foucault"), LogOf(twelve));
     testing::WriteFile(folder_.Path("empty.foucault"), "# no tests yet\n");
+    // A scale so large that the profile's heights are no longer finite.
+    TestInput huge = WorkedExample();
+    huge.Y = 3e38f;
+    testing::WriteFile(folder_.Path("huge.foucault"), LogOf({RecordOf(huge, 1)}));
+    // Names of the log under which a picture would be written over it.
+    fs::create_symlink(folder_.Path("good.foucault"), folder_.Path("link.png"));
+    fs::create_symlink(folder_.Path("good.foucault"), folder_.Path("link.pdf"));
+    fs::create_directories(folder_.Path("screens"));
+    fs::create_hard_link(folder_.Path("good.foucault"), folder_.Path("screens/test-2-graph.png"));
   }
 
   [[nodiscard]] std::set<std::string> Files() const {
@@ -575,10 +586,13 @@ TEST_P(RefusedCommand, SaysWhyInOneLineAndWritesNothing) {
   EXPECT_EQ(r.code, c.code) << r.err;
   EXPECT_EQ(r.out, "");
   const std::vector<std::string> lines = testing::Lines(r.err);
-  ASSERT_EQ(lines.size(), c.code == 2 ? 2u : 1u) << r.err;
+  const bool usage = c.code == 2 && c.usage_line;
+  ASSERT_EQ(lines.size(), usage ? 2u : 1u) << r.err;
   EXPECT_EQ(lines[0].rfind("foucault-report: ", 0), 0u) << lines[0];
-  EXPECT_NE(lines[0].find(c.message), std::string::npos) << lines[0];
-  if (c.code == 2) {
+  std::string message = c.message;
+  for (std::size_t at; (at = message.find('@')) != std::string::npos;) message.replace(at, 1, folder_.Dir().string());
+  EXPECT_NE(lines[0].find(message), std::string::npos) << lines[0];
+  if (usage) {
     EXPECT_EQ(lines[1].rfind("Usage: foucault-report ", 0), 0u) << lines[1];
   }
   EXPECT_EQ(Files(), before) << "something was written";
@@ -670,6 +684,28 @@ const Refusal kRefusals[] = {
     {"MaskAfterTheLog", {"@/good.foucault", "mask", "-o", "@/m.pdf"}, 2, "the mask's LOG goes after the word mask"},
     {"MaskOfAMissingLog", {"mask", "@/none.foucault", "-o", "@/m.pdf"}, 1, "none.foucault: cannot be read"},
     {"MaskOfAnEmptyLog", {"mask", "@/empty.foucault", "-o", "@/m.pdf"}, 1, "holds no tests to take the zones from"},
+    // An option's value is not the next option.
+    {"ScreensTakingAnOption",
+     {"--screens", "--history", "@/good.foucault"},
+     2,
+     "--screens takes a value, not the option --history (write --screens=--history"},
+    {"AverageTakingAnOption",
+     {"--format", "csv", "--average", "--zones", "@/good.foucault"},
+     2,
+     "--average takes a value, not the option --zones"},
+    // No picture over the log it is drawn from, whatever the name.
+    {"PlotOverTheLog", {"--plot", "@/link.png", "@/good.foucault"}, 2, "would be written over the test log", false},
+    {"ScreensOverTheLog",
+     {"--screens", "@/screens", "@/good.foucault"},
+     2,
+     "the graph screen of test 2 @/screens/test-2-graph.png would be written over the test log",
+     false},
+    {"MaskOverTheLog",
+     {"mask", "@/good.foucault", "-o", "@/link.pdf"},
+     2,
+     "the mask of -o @/link.pdf would be written over the test log",
+     false},
+    {"PlotOfAProfileNotFinite", {"--plot", "@/chart.png", "@/huge.foucault"}, 1, "the profile of test 1 is not finite"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, RefusedCommand, ::testing::ValuesIn(kRefusals),

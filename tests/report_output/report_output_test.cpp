@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "report_command_support.hpp"
+#include "report_output/csv_output.hpp"
 #include "report_output/figure_text.hpp"
 #include "report_output/json_output.hpp"
 #include "report_output/plot_output.hpp"
@@ -144,6 +145,29 @@ TEST(FigureText, NotesStayOnTheirLine) {
 // The report's JSON read back by a JSON reader: a note holds what was
 // written, quotes, backslashes, control characters and all, and a figure
 // that is not finite is null.
+// A note is the user's text, and a log may come from anyone: a cell a
+// spreadsheet would run as a formula gets a ' in front, control characters
+// become blanks, the line ends stay, and RFC 4180 quotes what it must.
+TEST(CsvText, KeepsANoteFromRunningAsAFormula) {
+  struct Case {
+    const char* note;
+    const char* field;
+  };
+  const Case cases[] = {
+      {"=HYPERLINK(\"http://x\")", "\"'=HYPERLINK(\"\"http://x\"\")\""},
+      {"+1", "'+1"},
+      {"-2 waves", "'-2 waves"},
+      {"@SUM(A1)", "'@SUM(A1)"},
+      {"\tindented", "'\tindented"},
+      {"\rback", "\"'\rback\""},
+      {"a\x1b[2Jb\x7f", "a [2Jb "},
+      {"two\nlines, W", "\"two\nlines, W\""},
+      {"polished 20 min", "polished 20 min"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CsvText(c.note), c.field) << c.note;
+}
+
 TEST(JsonText, ReadsBackAsWritten) {
   LogRecord record = RecordOf(WorkedExample(), 1, "a\"b\\c\n\r\t\b\f\x01\x1f λ/4 Å");
   Report report;
