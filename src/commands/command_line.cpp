@@ -47,9 +47,12 @@ std::string OptionTakenForAValue(const CLI::App& app, int argc, char** argv) {
     const CLI::Option* option = current->get_option_no_throw(word);
     if (option == nullptr || option->get_items_expected_min() == 0 || i + 1 >= argc) continue;
     const std::string next = argv[i + 1];
-    if (next.rfind("--", 0) == 0)
-      return word + " takes a value, not the option " + next + " (write " + word + "=" + next +
-             " for a value that begins with --)";
+    if (next.rfind("--", 0) == 0) {
+      std::string problem = word;
+      problem.append(" takes a value, not the option ").append(next).append(" (write ").append(word);
+      problem.append("=").append(next).append(" for a value that begins with --)");
+      return problem;
+    }
   }
   return "";
 }
