@@ -10,6 +10,8 @@
 # fuzz/regressions/ once it is fixed, where the tests replay it. Exits 1 when
 # the run found something. A second, shorter run fuzzes the log reader; its
 # findings go to fuzz/findings/log/, and once fixed to fuzz/log_regressions/.
+# A third, as short, fuzzes the appender's judge of the same texts
+# (fuzz/findings/append/, then fuzz/append_regressions/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/packages.sh
@@ -89,6 +91,21 @@ set -e
 grep -hE "^#[0-9]+.*DONE|ERROR|SUMMARY|log reader:" "$dir/log_fuzz.log" || true
 echo "fuzz: the log reader ran ${log_seconds} s, $(awk '/^stat::number_of_executed_units:/ { print $2 }' "$dir/log_fuzz.log") executions"
 ((status == 0)) && status=$log_status
+
+# The appender's judge, from the same seeds: findings to fuzz/findings/append/,
+# once fixed to fuzz/append_regressions/.
+mkdir -p "$dir/append_corpus" "$findings/append"
+cp -n fuzz/log_seeds/* fuzz/log_regressions/* "$dir/append_corpus"/ 2>/dev/null || true
+cp -n fuzz/append_regressions/* "$dir/append_corpus"/ 2>/dev/null || true
+set +e
+(cd "$dir" && ./foucault_append_fuzz "$dir/append_corpus" -dict="$root/fuzz/log.dict" -max_total_time="$log_seconds" \
+  -timeout=10 -rss_limit_mb=2048 -max_len=8192 -artifact_prefix="$findings/append/" -print_final_stats=1) \
+  >"$dir/append_fuzz.log" 2>&1
+append_status=$?
+set -e
+grep -hE "^#[0-9]+.*DONE|ERROR|SUMMARY|log appender:" "$dir/append_fuzz.log" || true
+echo "fuzz: the log appender ran ${log_seconds} s, $(awk '/^stat::number_of_executed_units:/ { print $2 }' "$dir/append_fuzz.log") executions"
+((status == 0)) && status=$append_status
 
 new=$(comm -13 <(echo "$before") <(artifacts) | sed '/^$/d')
 if [ -n "$new" ]; then

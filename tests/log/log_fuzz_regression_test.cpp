@@ -30,6 +30,13 @@ TEST(LogFuzzRegression, EveryKnownInputKeepsTheReadersPromises) {
   for (const auto& file : files) EXPECT_EQ(fuzzing::BrokenLogPromise(testing::ReadFile(file)), "") << file;
 }
 
+TEST(LogFuzzRegression, EveryKnownInputKeepsTheAppendersPromise) {
+  std::vector<std::filesystem::path> files = Inputs("fuzz/log_seeds");
+  for (const auto& file : Inputs("fuzz/log_regressions")) files.push_back(file);
+  for (const auto& file : Inputs("fuzz/append_regressions")) files.push_back(file);
+  for (const auto& file : files) EXPECT_EQ(fuzzing::BrokenAppendPromise(testing::ReadFile(file)), "") << file;
+}
+
 // The seeds hold good logs and bad ones, so that the fuzzer starts from both
 // sides of every check; each reads as its name says.
 TEST(LogFuzzRegression, TheSeedsReadAsTheirNamesSay) {
