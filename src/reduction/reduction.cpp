@@ -28,7 +28,7 @@ float RoundErrorFraction(float fraction) {
 // Nothing here converts a real to an integer, so radii, readings or scales
 // that drive the sums out of the single range (or a weight sum that vanishes)
 // only leave infinities or NaNs in the table, never undefined behaviour.
-float Reduce(MirrorSetup& setup, ZoneTable& zones) {
+float Reduce(MirrorSetup& setup, ZoneTable& zones, float inner_radius) {
   const int n = setup.Zones();
   float s1 = 0;  // weighted sum of the observed errors
   float s2 = 0;  // sum of the weights
@@ -39,8 +39,10 @@ float Reduce(MirrorSetup& setup, ZoneTable& zones) {
   if (n < 1) return 0.0f;
   setup.RadiusScale = Store(Wide(256.0f) / zones(n, kExtRad));
 
-  zones(1, kZWidth) = zones(1, kExtRad);
-  zones(1, kMedRad) = Store(Wide(zones(1, kExtRad)) / 2.0f);
+  // With no hole these are EXT.RAD. and EXT.RAD. / 2, exactly: adding 0 or
+  // taking it away changes no bit of a single.
+  zones(1, kZWidth) = Store(Wide(zones(1, kExtRad)) - inner_radius);
+  zones(1, kMedRad) = Store((Wide(zones(1, kExtRad)) + inner_radius) / 2.0f);
   for (int i = 2; i <= n; ++i) {
     zones(i, kZWidth) = Store(Wide(zones(i, kExtRad)) - zones(i - 1, kExtRad));
     zones(i, kMedRad) = Store((Wide(zones(i, kExtRad)) + zones(i - 1, kExtRad)) / 2.0f);

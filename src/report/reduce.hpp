@@ -15,11 +15,13 @@ struct ReducedTest {
   MirrorSetup setup;
   ZoneTable zones;
   float peak_to_valley = 0;
+  // Where zone 1 starts, mm: 0 at the centre, or a hole's radius.
+  float hole = 0;
   [[nodiscard]] int Zones() const { return setup.Zones(); }
 };
 
 // Refused as EnterTest refuses a test that the screens could not have
 // stored; every other value is taken as it comes.
-Result<ReducedTest> ReduceTest(const TestInput& test);
+Result<ReducedTest> ReduceTest(const TestInput& test, float hole_mm = 0.0f);
 
 }  // namespace foucault
