@@ -365,13 +365,10 @@ std::unique_ptr<Backend> CreateSdlBackend(std::string& error) {
     return nullptr;
   }
   SDL_SetWindowMinimumSize(window, kScreenWidth / 4, kGraphicsHeight / 4);
-  std::unique_ptr<SdlSpeaker> speaker;
-  {
-    QuietStderr quiet;
-    speaker = OpenSdlSpeaker();
-  }
   SDL_StartTextInput();
-  return std::make_unique<SdlBackend>(window, std::move(speaker));
+  // Audio starts with the first tone, not here: the first picture does not
+  // wait for it, and a program that sounds no tone runs no audio thread.
+  return std::make_unique<SdlBackend>(window, OpenSdlSpeaker());
 }
 
 }  // namespace foucault

@@ -8,8 +8,8 @@
 
 namespace foucault {
 
-// Opens the window and the audio device (audio is optional). Returns nullptr
-// with a one-line reason when no display can be opened.
+// Opens the window; audio (optional) starts with the first tone. Returns
+// nullptr with a one-line reason when no display can be opened.
 std::unique_ptr<Backend> CreateSdlBackend(std::string& error);
 
 }  // namespace foucault
