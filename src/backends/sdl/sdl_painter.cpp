@@ -144,6 +144,8 @@ SDL_Rect WindowPainter::Paint(SDL_Surface* surface, SourceRect r) {
   const bool fast = surface->format->BytesPerPixel == 4;
   const bool locked = fast && SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) == 0;
   if (fast && SDL_MUSTLOCK(surface) && !locked) return {0, 0, 0, 0};
+  // The picture's whole factor, 0 when it is shrunk.
+  const int whole = l.dest_w % kScreenWidth == 0 ? l.dest_w / kScreenWidth : 0;
   const Uint32* previous = nullptr;  // the window row painted last, when it shows the same screen row
   int previous_sy = -1;
   for (int dy = dy0; dy < dy1; ++dy) {
@@ -166,7 +168,16 @@ SDL_Rect WindowPainter::Paint(SDL_Surface* surface, SourceRect r) {
     if (sy >= mark.y0 && sy < mark.y1)
       std::fill(line.begin() + mark.x0, line.begin() + mark.x1, static_cast<std::uint8_t>(cursor_.colour & 0x0F));
     const auto attr = [&](int dx) { return line[static_cast<std::size_t>(l.src_x[static_cast<std::size_t>(dx)])]; };
-    if (fast) {
+    if (fast && whole > 0) {
+      // At a whole factor each screen pixel is `whole` window pixels wide.
+      Uint32* o = out + dx0;
+      for (int sx = dx0 / whole; sx < dx1 / whole; ++sx) {
+        const Uint32 c = colour[line[static_cast<std::size_t>(sx)]];
+        for (int j = 0; j < whole; ++j) *o++ = c;
+      }
+      previous = out;
+      previous_sy = sy;
+    } else if (fast) {
       for (int dx = dx0; dx < dx1; ++dx) out[dx] = colour[static_cast<std::size_t>(attr(dx))];
       previous = out;
       previous_sy = sy;
