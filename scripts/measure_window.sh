@@ -182,11 +182,12 @@ median_ms() {  # runs command...
   shift
   for ((i = 0; i < runs; i++)); do
     folder=$(mktemp -d "$work/run.XXXXXX")
-    t0=$(date +%s%N)
+    # The shell's own clock, in microseconds: no process started to read it.
+    t0=${EPOCHREALTIME//[!0-9]/}
     "${@//\{\}/$folder}" >/dev/null 2>&1 || { echo "failed: $*" >&2; exit 1; }
-    t1=$(date +%s%N)
+    t1=${EPOCHREALTIME//[!0-9]/}
     rm -rf "$folder"
-    echo $(((t1 - t0) / 1000))
+    echo $((t1 - t0))
   done | sort -n | awk '{ a[NR] = $1 } END { printf "%.1f", a[int((NR + 1) / 2)] / 1000 }'
 }
 replay="$dir/foucault-replay"
