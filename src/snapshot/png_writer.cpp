@@ -29,12 +29,15 @@ void OnError(png_structp png, png_const_charp message) {
 void OnWarning(png_structp, png_const_charp) {}
 
 // The encoder's settings, chosen by timing the thirteen snapshots of the
-// guide's session: libpng's choice for a palette image (no filter) at zlib's
-// level 3 writes them in a third of the time of its default level 6, and
-// the files come out about a third larger (46 KB for the thirteen instead of
-// 35 KB); levels 1 and 2 are no faster and larger still, a filter makes
-// these pictures both larger and slower.
+// guide's session (bench/snapshot_bench.cpp): libpng's choice for a palette
+// image (no filter) at zlib's level 3 writes them in a third of the time of
+// its default level 6, and the files come out about a third larger (46 KB
+// for the thirteen instead of 35 KB); levels 1 and 2 are no faster and
+// larger still, a filter makes these pictures both larger and slower. zlib's
+// memory level 6 instead of 8 takes another quarter off (its tables, made
+// anew for every picture, are a quarter of the size) for 0.4 % more bytes.
 constexpr int kZlibLevel = 3;
+constexpr int kZlibMemoryLevel = 6;
 
 // Two pixels to a byte, the left one in the high nibble; an odd last pixel
 // leaves the low nibble of the last byte 0. Eight pixels are packed at once
@@ -83,6 +86,7 @@ bool Encode(std::FILE* file, const Snapshot& snapshot, const png_color* plte, pn
   png_set_PLTE(png, info, plte, 16);
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_set_compression_level(png, kZlibLevel);
+  png_set_compression_mem_level(png, kZlibMemoryLevel);
   png_write_info(png, info);
   const std::uint8_t* pixels = snapshot.pixels.data();
   for (int y = 0; y < snapshot.height; ++y) {
