@@ -160,6 +160,9 @@ bool EncodePng(PngTarget& target, const unsigned char* data, int width, int heig
   png_set_bKGD(png, info, &white);
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_set_compression_level(png, 3);
+  // zlib's smaller tables (memory level 6, not 8) are a little faster here
+  // too, and the file no larger.
+  png_set_compression_mem_level(png, 6);
   png_write_info(png, info);
   for (int y = 0; y < height; ++y) {
     PngRow(data + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride), width, alpha, row);
