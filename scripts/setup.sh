@@ -16,7 +16,7 @@ build_packages=(build-essential cmake pkg-config libsdl2-dev libx11-dev console-
 # The test programs and benchmarks, the real window under Xvfb with its
 # screenshots, the checks of the report's JSON and CSV (python3), of its
 # PDF and SVG pictures, and of the package and its metadata.
-test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool imagemagick poppler-utils
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool libxdamage1 imagemagick poppler-utils
                librsvg2-bin python3 lintian appstream libxml2-utils desktop-file-utils man-db
                clang-format clang-tidy)
 

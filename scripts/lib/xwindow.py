@@ -1,11 +1,14 @@
-"""What the window probes share: Xlib and XTEST through ctypes, to find the
-program's window, grab its picture and press a key, on the display in
-$DISPLAY."""
+"""What the window probes share: Xlib, XTEST and DAMAGE through ctypes, to
+find the program's window, learn when it is drawn, grab its picture and press
+a key, on the display in $DISPLAY."""
 import ctypes
+import select
 import sys
+import time
 
 x = ctypes.cdll.LoadLibrary("libX11.so.6")
 xtst = ctypes.cdll.LoadLibrary("libXtst.so.6")
+xdamage = ctypes.cdll.LoadLibrary("libXdamage.so.1")
 
 
 class Attributes(ctypes.Structure):
@@ -47,6 +50,67 @@ x.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
 x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
 x.XSetErrorHandler.restype = ctypes.c_void_p
 xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+
+x.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
+x.XPending.argtypes = [ctypes.c_void_p]
+x.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
+x.XConnectionNumber.argtypes = [ctypes.c_void_p]
+x.XFlush.argtypes = [ctypes.c_void_p]
+xdamage.XDamageQueryExtension.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int)]
+xdamage.XDamageCreate.restype = ctypes.c_ulong
+xdamage.XDamageCreate.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int]
+
+
+class Event(ctypes.Structure):
+    """The fields every event starts with, then the two words that name the
+    window of a CreateNotify (after its parent) or the drawable of a
+    DamageNotify; padded to the size of an XEvent."""
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("first", ctypes.c_ulong), ("second", ctypes.c_ulong),
+                ("pad", ctypes.c_long * 18)]
+
+
+CREATE_NOTIFY = 16
+SUBSTRUCTURE_NOTIFY_MASK = 1 << 19
+DAMAGE_REPORT_RAW_RECTANGLES = 0
+
+
+class DrawWatch:
+    """Reports when windows are drawn, without grabbing anything: every new
+    top-level window is watched through the DAMAGE extension from its
+    creation on, so that waiting costs the X server nothing."""
+
+    def __init__(self, display):
+        self.display = display
+        base, error = ctypes.c_int(), ctypes.c_int()
+        if not xdamage.XDamageQueryExtension(display, ctypes.byref(base), ctypes.byref(error)):
+            sys.exit("probe: the X server has no DAMAGE extension")
+        self.damage_notify = base.value
+        x.XSelectInput(display, x.XDefaultRootWindow(display), SUBSTRUCTURE_NOTIFY_MASK)
+        x.XSync(display, 0)
+
+    def wait(self, timeout):
+        """Waits up to `timeout` seconds for drawing; returns the monotonic
+        time the first drawing arrived, or None. Takes every event waiting."""
+        drawn = None
+        deadline = time.monotonic() + timeout
+        fd = x.XConnectionNumber(self.display)
+        event = Event()
+        while True:
+            while x.XPending(self.display):
+                x.XNextEvent(self.display, ctypes.byref(event))
+                if event.type == CREATE_NOTIFY:
+                    xdamage.XDamageCreate(self.display, event.second, DAMAGE_REPORT_RAW_RECTANGLES)
+                    x.XFlush(self.display)
+                elif event.type == self.damage_notify and drawn is None:
+                    drawn = time.monotonic()
+            if drawn is not None:
+                return drawn
+            left = deadline - time.monotonic()
+            if left <= 0:
+                return None
+            select.select([fd], [], [], left)
+
 
 # A window that goes away while it is looked at is no reason to stop.
 _ignore_errors = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)(lambda d, e: 0)

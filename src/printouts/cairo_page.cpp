@@ -5,10 +5,13 @@
 #include <cairo-svg.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csetjmp>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -79,6 +82,125 @@ Status FileSink::Commit(cairo_status_t status) {
   if (failed_) return Error("cannot write " + path_ + ": " + std::strerror(error_));
   temporary_.clear();
   return {};
+}
+
+namespace {
+
+// What the PNG writer's callbacks need: the sink, and whether it is the
+// sink that failed (libpng's own errors are told apart from it).
+struct PngTarget {
+  FileSink* sink = nullptr;
+  bool write_failed = false;
+};
+
+void OnPngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void OnPngWarning(png_structp, png_const_charp) {}
+
+void WritePngData(png_structp png, png_bytep data, png_size_t length) {
+  auto* target = static_cast<PngTarget*>(png_get_io_ptr(png));
+  if (FileSink::Write(target->sink, data, static_cast<unsigned int>(length)) != CAIRO_STATUS_SUCCESS) {
+    target->write_failed = true;
+    png_error(png, "write error");
+  }
+}
+
+void FlushPngData(png_structp) {}
+
+// One row of the surface (native-endian 32-bit pixels, alpha or padding in
+// the top byte, colours premultiplied by alpha) as PNG bytes: RGB, or RGBA
+// with each colour divided by its alpha, rounded, as cairo's writer does;
+// a pixel of no alpha at all is black and transparent.
+void PngRow(const unsigned char* surface_row, int width, bool alpha, png_bytep out) {
+  for (int x = 0; x < width; ++x) {
+    std::uint32_t pixel;
+    std::memcpy(&pixel, surface_row + 4 * static_cast<std::size_t>(x), sizeof pixel);
+    const unsigned r = (pixel >> 16) & 0xff, g = (pixel >> 8) & 0xff, b = pixel & 0xff;
+    if (!alpha) {
+      out[0] = static_cast<png_byte>(r);
+      out[1] = static_cast<png_byte>(g);
+      out[2] = static_cast<png_byte>(b);
+      out += 3;
+      continue;
+    }
+    const unsigned a = pixel >> 24;
+    if (a == 0) {
+      out[0] = out[1] = out[2] = out[3] = 0;
+    } else {
+      out[0] = static_cast<png_byte>((r * 255 + a / 2) / a);
+      out[1] = static_cast<png_byte>((g * 255 + a / 2) / a);
+      out[2] = static_cast<png_byte>((b * 255 + a / 2) / a);
+      out[3] = static_cast<png_byte>(a);
+    }
+    out += 4;
+  }
+}
+
+// Kept free of objects with destructors: libpng reports errors by longjmp.
+// Each row is converted into `row` as libpng takes it.
+bool EncodePng(PngTarget& target, const unsigned char* data, int width, int height, int stride, bool alpha,
+               png_bytep row) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
+  if (png == nullptr) return false;
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr) {
+    png_destroy_write_struct(&png, nullptr);
+    return false;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_set_write_fn(png, &target, WritePngData, FlushPngData);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+               alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  // White behind a transparent picture, as cairo's writer suggests too.
+  png_color_16 white{};
+  white.red = white.green = white.blue = white.gray = 255;
+  png_set_bKGD(png, info, &white);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  png_set_compression_level(png, 3);
+  // zlib's smaller tables (memory level 6, not 8) are a little faster here
+  // too, and the file no larger.
+  png_set_compression_mem_level(png, 6);
+  png_write_info(png, info);
+  for (int y = 0; y < height; ++y) {
+    PngRow(data + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride), width, alpha, row);
+    png_write_row(png, row);
+  }
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+}  // namespace
+
+cairo_status_t WritePng(cairo_surface_t* image, FileSink& sink) {
+  if (const cairo_status_t status = cairo_surface_status(image); status != CAIRO_STATUS_SUCCESS) return status;
+  if (cairo_surface_get_type(image) != CAIRO_SURFACE_TYPE_IMAGE) return CAIRO_STATUS_SURFACE_TYPE_MISMATCH;
+  const cairo_format_t format = cairo_image_surface_get_format(image);
+  if (format != CAIRO_FORMAT_RGB24 && format != CAIRO_FORMAT_ARGB32) return CAIRO_STATUS_INVALID_FORMAT;
+  cairo_surface_flush(image);
+  const unsigned char* data = cairo_image_surface_get_data(image);
+  const int width = cairo_image_surface_get_width(image), height = cairo_image_surface_get_height(image);
+  const int stride = cairo_image_surface_get_stride(image);
+  if (data == nullptr || width <= 0 || height <= 0) return CAIRO_STATUS_INVALID_SIZE;
+  // An ARGB32 surface opaque throughout is written as RGB, as cairo does.
+  bool alpha = false;
+  if (format == CAIRO_FORMAT_ARGB32) {
+    for (int y = 0; y < height && !alpha; ++y) {
+      const unsigned char* row = data + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride);
+      for (int x = 0; x < width && !alpha; ++x) {
+        std::uint32_t pixel;
+        std::memcpy(&pixel, row + 4 * static_cast<std::size_t>(x), sizeof pixel);
+        alpha = (pixel >> 24) != 0xff;
+      }
+    }
+  }
+  std::vector<png_byte> row(static_cast<std::size_t>(width) * (alpha ? 4 : 3));
+  PngTarget target{&sink};
+  if (EncodePng(target, data, width, height, stride, alpha, row.data())) return CAIRO_STATUS_SUCCESS;
+  return target.write_failed ? CAIRO_STATUS_WRITE_ERROR : CAIRO_STATUS_PNG_ERROR;
 }
 
 cairo_surface_t* CreateVectorSurface(PictureFormat format, FileSink& sink, double width_pt, double height_pt,

@@ -39,6 +39,16 @@ class FileSink {
   int error_ = 0;  // errno of the first failure
 };
 
+// Writes an image surface (RGB24 or ARGB32) into the sink as an 8-bit PNG
+// whose pixels decode as those of cairo's own PNG writer: RGB where the
+// surface is opaque, else RGBA with the alpha taken out of the colours as
+// cairo takes it out. Written with libpng without a filter at zlib's level
+// 3, which for the 1600 x 1000 chart takes a fifth of the time of cairo's
+// writer (every filter tried on each row, level 6) for a file 8 % larger.
+// Other formats are refused with CAIRO_STATUS_INVALID_FORMAT; a write that
+// fails gives CAIRO_STATUS_WRITE_ERROR (and the sink keeps its reason).
+cairo_status_t WritePng(cairo_surface_t* image, FileSink& sink);
+
 // A PDF (with the fixed creation date) or an SVG (sized in points) writing
 // into the sink, of the given size in points.
 cairo_surface_t* CreateVectorSurface(PictureFormat format, FileSink& sink, double width_pt, double height_pt,

@@ -284,8 +284,7 @@ Status WriteProfilePlot(const ProfilePlot& plot, const std::string& path) {
   cairo_show_page(cr);
   cairo_status_t status = cairo_status(cr);
   cairo_destroy(cr);
-  if (*format == PictureFormat::kPng && status == CAIRO_STATUS_SUCCESS)
-    status = cairo_surface_write_to_png_stream(surface, cairo_page::FileSink::Write, &sink);
+  if (*format == PictureFormat::kPng && status == CAIRO_STATUS_SUCCESS) status = cairo_page::WritePng(surface, sink);
   cairo_surface_finish(surface);
   if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface);
   cairo_surface_destroy(surface);

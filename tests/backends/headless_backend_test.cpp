@@ -312,6 +312,41 @@ TEST(SnapshotPng, TextModePictureIs640By400) {
   EXPECT_EQ(png.indices[399 * 640 + 0], 0);
 }
 
+// Rows are packed eight pixels at a time with the rest one pair at a time,
+// and an odd width ends in half a byte: each width from one pixel to two
+// words and a bit keeps every pixel, and the bits above an attribute's four
+// are not written.
+class SnapshotPngWidth : public ::testing::TestWithParam<int> {};
+
+TEST_P(SnapshotPngWidth, KeepsEveryPixelOfEveryRow) {
+  Snapshot s;
+  s.name = "w";
+  s.width = GetParam();
+  s.height = 3;
+  std::vector<std::uint8_t> expected;
+  for (int y = 0; y < s.height; ++y) {
+    for (int x = 0; x < s.width; ++x) {
+      const int attribute = (x * 5 + y * 11 + 3) % 16;
+      s.pixels.push_back(static_cast<std::uint8_t>(attribute | ((x + y) % 3) << 4));
+      expected.push_back(static_cast<std::uint8_t>(attribute));
+    }
+  }
+  const TempFolder folder;
+  const std::string path = folder.Path("w.png");
+  const Status written = WritePng(s, path);
+  ASSERT_TRUE(written.ok()) << written.message();
+  DecodedPng png;
+  ASSERT_TRUE(ReadPng(path, png));
+  EXPECT_EQ(png.width, s.width);
+  EXPECT_EQ(png.height, 3);
+  EXPECT_EQ(png.indices, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(OneToSeventeenPixels, SnapshotPngWidth, ::testing::Range(1, 18),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::to_string(info.param) + "_pixels";
+                         });
+
 TEST(SnapshotPng, UnwritablePathIsAnErrorWithAReason) {
   ScreenState screen;
   const Status written = WritePng(TakeSnapshot(screen, "x"), "/nonexistent-folder/x.png");

@@ -166,6 +166,56 @@ INSTANTIATE_TEST_SUITE_P(
                       ChangeCase{"BelowTheTextScreenUnseen", kTextHeight, {{10, 400}, {10, 479}}, {}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The kept frame is packed two pixels to a byte: a row kept anew gives back
+// the columns that changed to the pixel, whichever half of a byte they are
+// in, and unpacks to the attributes it was given (their four bits).
+struct KeepCase {
+  const char* name;
+  std::vector<Change> changes;  // x only; y unused
+  int first, last;
+};
+void PrintTo(const KeepCase& c, std::ostream* os) { *os << c.name; }
+
+class KeptRows : public ::testing::TestWithParam<KeepCase> {};
+
+TEST_P(KeptRows, GiveTheChangedColumnsAndUnpackAsGiven) {
+  const KeepCase& c = GetParam();
+  std::vector<std::uint8_t> before(kScreenWidth), now(kScreenWidth);
+  for (int x = 0; x < kScreenWidth; ++x) before[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(x * 7 % 16);
+  now = before;
+  for (const Change& p : c.changes) now[static_cast<std::size_t>(p.x)] ^= 0x05;
+  std::vector<std::uint8_t> kept(kPackedRowBytes, 0xAB);
+  KeepRow(kept.data(), before.data());
+  const Span columns = KeepRow(kept.data(), now.data());
+  EXPECT_EQ(columns.first, c.first);
+  EXPECT_EQ(columns.last, c.last);
+  std::vector<std::uint8_t> unpacked(kScreenWidth);
+  UnpackRow(kept.data(), unpacked.data());
+  EXPECT_EQ(unpacked, now);
+  // Kept again unchanged, nothing differs.
+  const Span again = KeepRow(kept.data(), now.data());
+  EXPECT_EQ(again.first, again.last);
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, KeptRows,
+                         ::testing::Values(KeepCase{"Unchanged", {}, 0, 0}, KeepCase{"FirstPixel", {{0, 0}}, 0, 1},
+                                           KeepCase{"SecondPixel", {{1, 0}}, 1, 2},
+                                           KeepCase{"LeftOfOneByteRightOfAnother", {{10, 0}, {21, 0}}, 10, 22},
+                                           KeepCase{"RightOfOneByteLeftOfAnother", {{11, 0}, {20, 0}}, 11, 21},
+                                           KeepCase{"BothHalvesOfAByte", {{300, 0}, {301, 0}}, 300, 302},
+                                           KeepCase{"LastPixel", {{639, 0}}, 639, 640},
+                                           KeepCase{"BothEnds", {{0, 0}, {639, 0}}, 0, 640}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Only an attribute's four bits are kept: bits above them are no change.
+TEST(KeptRows, BitsAboveTheAttributeAreNoChange) {
+  std::vector<std::uint8_t> row(kScreenWidth, 9), kept(kPackedRowBytes, 0);
+  KeepRow(kept.data(), row.data());
+  row[33] = 9 | 0x30;
+  const Span columns = KeepRow(kept.data(), row.data());
+  EXPECT_EQ(columns.first, columns.last);
+}
+
 TEST(CursorRects, HiddenCursorHasNoCellAndNoMark) {
   const LineCursor hidden;
   EXPECT_TRUE(CursorCell(hidden).Empty());

@@ -376,13 +376,10 @@ Result<std::unique_ptr<WindowBackend>> CreateSdlBackend() {
     return error;
   }
   SDL_SetWindowMinimumSize(window, kScreenWidth / 4, kGraphicsHeight / 4);
-  std::unique_ptr<SdlSpeaker> speaker;
-  {
-    QuietStderr quiet;
-    speaker = OpenSdlSpeaker();
-  }
   SDL_StartTextInput();
-  return std::unique_ptr<WindowBackend>(std::make_unique<SdlBackend>(window, std::move(speaker)));
+  // Audio starts with the first tone, not here: the first picture does not
+  // wait for it, and a program that sounds no tone runs no audio thread.
+  return std::unique_ptr<WindowBackend>(std::make_unique<SdlBackend>(window, OpenSdlSpeaker()));
 }
 
 }  // namespace foucault

@@ -20,8 +20,8 @@ class WindowBackend : public Backend {
   virtual void NoteInTitle(const std::string& note, bool lasting) = 0;
 };
 
-// Opens the window and the audio device (audio is optional). Refused with a
-// one-line reason when no display can be opened.
+// Opens the window; audio (optional) starts with the first tone. Refused
+// with a one-line reason when no display can be opened.
 Result<std::unique_ptr<WindowBackend>> CreateSdlBackend();
 
 }  // namespace foucault

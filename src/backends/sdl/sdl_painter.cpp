@@ -12,19 +12,22 @@ namespace {
 constexpr std::uint64_t kBlinkMicros = 270000;
 }  // namespace
 
-WindowPainter::WindowPainter(SDL_Window* window) : window_(window) { RepaintAll(); }
+WindowPainter::WindowPainter(SDL_Window* window) : window_(window) {}
 
 void WindowPainter::Show(const ScreenState& screen, std::uint64_t now_micros) {
   const int height = screen.Height();
-  SourceRect dirty;
-  if (height != height_ || screen.palette != palette_) {
-    dirty = {0, 0, kScreenWidth, height};
-  } else {
-    dirty = ChangedRect(frame_.data(), screen.pixels.data(), height_);
+  const bool full = height != height_ || screen.palette != palette_ || !shown_;
+  SourceRect dirty{kScreenWidth, height, 0, 0};
+  for (int y = 0; y < height; ++y) {
+    const Span changed = KeepRow(&frame_[static_cast<std::size_t>(y) * kPackedRowBytes],
+                                 &screen.pixels[static_cast<std::size_t>(y) * kScreenWidth]);
+    if (changed.first >= changed.last) continue;
+    dirty.x0 = std::min(dirty.x0, changed.first);
+    dirty.x1 = std::max(dirty.x1, changed.last);
+    dirty.y0 = std::min(dirty.y0, y);
+    dirty.y1 = y + 1;
   }
-  std::copy_n(screen.pixels.begin(), kScreenWidth * height, frame_.begin());
   palette_ = screen.palette;
-  const bool full = height != height_;
   height_ = height;
 
   // The old cursor cell is repainted from the new frame, the new one with
@@ -36,6 +39,7 @@ void WindowPainter::Show(const ScreenState& screen, std::uint64_t now_micros) {
 
   if (full) {
     RepaintAll();
+    shown_ = surface_valid_;
   } else {
     Repaint({dirty, old_cursor, CursorCell(cursor_)});
   }
@@ -47,7 +51,10 @@ Snapshot WindowPainter::Picture() const {
   picture.mode = height_ == kGraphicsHeight ? DisplayMode::kGraphics : DisplayMode::kText;
   picture.width = kScreenWidth;
   picture.height = height_;
-  picture.pixels.assign(frame_.begin(), frame_.begin() + static_cast<std::ptrdiff_t>(kScreenWidth) * height_);
+  picture.pixels.resize(static_cast<std::size_t>(kScreenWidth) * static_cast<std::size_t>(height_));
+  for (int y = 0; y < height_; ++y)
+    UnpackRow(&frame_[static_cast<std::size_t>(y) * kPackedRowBytes],
+              &picture.pixels[static_cast<std::size_t>(y) * kScreenWidth]);
   picture.palette = palette_;
   return picture;
 }
@@ -83,7 +90,20 @@ void WindowPainter::RepaintAll() {
   SDL_Surface* surface = Surface();
   if (!surface) return;
   if (!layout_.Matches(surface->w, surface->h, height_)) layout_ = MakeLayout(surface->w, surface->h, height_);
-  SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  // Black around the picture, the picture itself painted once: each window
+  // pixel is written one time.
+  const Layout& l = layout_;
+  const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+  if (l.dest_w <= 0 || l.dest_h <= 0) {
+    SDL_FillRect(surface, nullptr, black);
+  } else {
+    const SDL_Rect bands[] = {{0, 0, surface->w, l.dest_y},
+                              {0, l.dest_y + l.dest_h, surface->w, surface->h - l.dest_y - l.dest_h},
+                              {0, l.dest_y, l.dest_x, l.dest_h},
+                              {l.dest_x + l.dest_w, l.dest_y, surface->w - l.dest_x - l.dest_w, l.dest_h}};
+    for (const SDL_Rect& band : bands)
+      if (band.w > 0 && band.h > 0) SDL_FillRect(surface, &band, black);
+  }
   Paint(surface, {0, 0, kScreenWidth, height_});
   SDL_UpdateWindowSurface(window_);
 }
@@ -124,20 +144,43 @@ SDL_Rect WindowPainter::Paint(SDL_Surface* surface, SourceRect r) {
   const bool fast = surface->format->BytesPerPixel == 4;
   const bool locked = fast && SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) == 0;
   if (fast && SDL_MUSTLOCK(surface) && !locked) return {0, 0, 0, 0};
+  // The picture's whole factor, 0 when it is shrunk.
+  const int whole = l.dest_w % kScreenWidth == 0 ? l.dest_w / kScreenWidth : 0;
+  const Uint32* previous = nullptr;  // the window row painted last, when it shows the same screen row
+  int previous_sy = -1;
   for (int dy = dy0; dy < dy1; ++dy) {
     const int sy = l.src_y[static_cast<std::size_t>(dy)];
-    std::copy_n(&frame_[static_cast<std::size_t>(sy) * kScreenWidth], kScreenWidth, line.begin());
-    if (sy >= mark.y0 && sy < mark.y1)
-      std::fill(line.begin() + mark.x0, line.begin() + mark.x1, static_cast<std::uint8_t>(cursor_.colour));
     const int wy = l.dest_y + dy;
-    const auto attr = [&](int dx) {
-      return line[static_cast<std::size_t>(l.src_x[static_cast<std::size_t>(dx)])] & 0x0F;
-    };
+    Uint32* out = nullptr;
     if (fast) {
-      auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) +
-                                            static_cast<std::ptrdiff_t>(wy) * surface->pitch) +
-                  l.dest_x;
+      out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) +
+                                      static_cast<std::ptrdiff_t>(wy) * surface->pitch) +
+            l.dest_x;
+      // An enlarged picture shows each screen row on several window rows:
+      // the first is painted, the others are copies of it.
+      if (sy == previous_sy) {
+        std::copy(previous + dx0, previous + dx1, out + dx0);
+        previous = out;
+        continue;
+      }
+    }
+    UnpackRow(&frame_[static_cast<std::size_t>(sy) * kPackedRowBytes], line.data());
+    if (sy >= mark.y0 && sy < mark.y1)
+      std::fill(line.begin() + mark.x0, line.begin() + mark.x1, static_cast<std::uint8_t>(cursor_.colour & 0x0F));
+    const auto attr = [&](int dx) { return line[static_cast<std::size_t>(l.src_x[static_cast<std::size_t>(dx)])]; };
+    if (fast && whole > 0) {
+      // At a whole factor each screen pixel is `whole` window pixels wide.
+      Uint32* o = out + dx0;
+      for (int sx = dx0 / whole; sx < dx1 / whole; ++sx) {
+        const Uint32 c = colour[line[static_cast<std::size_t>(sx)]];
+        for (int j = 0; j < whole; ++j) *o++ = c;
+      }
+      previous = out;
+      previous_sy = sy;
+    } else if (fast) {
       for (int dx = dx0; dx < dx1; ++dx) out[dx] = colour[static_cast<std::size_t>(attr(dx))];
+      previous = out;
+      previous_sy = sy;
     } else {
       // Any other pixel format: runs of one colour, filled by SDL itself.
       int run = dx0;

@@ -20,7 +20,8 @@ namespace foucault {
 
 class WindowPainter {
  public:
-  // Paints the window black, as the screen the program starts on shows.
+  // Paints nothing yet: the first Show paints the whole window, so that the
+  // first picture is the program's first screen, with no black one before.
   explicit WindowPainter(SDL_Window* window);
 
   // Keeps `screen` as the frame to show and repaints what changed; the
@@ -51,8 +52,8 @@ class WindowPainter {
 
   SDL_Window* window_;
 
-  // The kept frame: what the last Show showed.
-  std::array<std::uint8_t, static_cast<std::size_t>(kScreenWidth) * kGraphicsHeight> frame_{};
+  // The kept frame: what the last Show showed, packed (window_layout.hpp).
+  std::array<std::uint8_t, static_cast<std::size_t>(kPackedRowBytes) * kGraphicsHeight> frame_{};
   Palette palette_ = DefaultPalette();
   int height_ = kTextHeight;
   LineCursor cursor_;
@@ -61,6 +62,7 @@ class WindowPainter {
 
   Layout layout_;
   bool surface_valid_ = false;
+  bool shown_ = false;  // a Show has painted the window whole
 };
 
 }  // namespace foucault

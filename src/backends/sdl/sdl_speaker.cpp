@@ -22,14 +22,14 @@ constexpr std::uint64_t kQuietBeforeClosingMicros = 1000000;
 class DeviceSpeaker final : public SdlSpeaker {
  public:
   DeviceSpeaker() = default;
-  ~DeviceSpeaker() override {
-    Close();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  }
+  ~DeviceSpeaker() override { Close(); }
 
   void Start(float hz, std::uint64_t micros, std::uint64_t now_micros) override {
     end_micros_ = now_micros + micros;
-    if (!device_ && !Open()) return;
+    if (!started_) Open();
+    // Audio that would not start stays silent until it has closed again, a
+    // second after the last tone: a sweep of tones tries once, not at each.
+    if (!device_) return;
     SDL_LockAudioDevice(device_);
     // Frequencies no speaker could make are kept as silence of the same length.
     half_period_ = std::isfinite(hz) && hz >= 20.0f && hz <= 20000.0f ? rate_ / (2.0 * hz) : 0.0;
@@ -41,7 +41,7 @@ class DeviceSpeaker final : public SdlSpeaker {
   }
 
   [[nodiscard]] std::optional<std::uint64_t> NextDeadline() const override {
-    if (!device_) return std::nullopt;
+    if (!started_) return std::nullopt;
     return running_ ? end_micros_ + kDrainMicros : end_micros_ + kQuietBeforeClosingMicros;
   }
 
@@ -50,12 +50,24 @@ class DeviceSpeaker final : public SdlSpeaker {
       SDL_PauseAudioDevice(device_, 1);
       running_ = false;
     }
-    // Pausing does not stop SDL's audio thread; closing does.
-    if (device_ && !running_ && now_micros >= end_micros_ + kQuietBeforeClosingMicros) Close();
+    // Pausing stops neither SDL's audio thread nor the subsystem's own;
+    // closing both does.
+    if (started_ && !running_ && now_micros >= end_micros_ + kQuietBeforeClosingMicros) Close();
   }
 
+  [[nodiscard]] bool DeviceOpen() const override { return device_ != 0; }
+
  private:
-  bool Open() {
+  // Starts the audio subsystem and opens the default device; either may
+  // fail (no driver works, no card), and the tones are then silent.
+  void Open() {
+    started_ = true;
+    running_ = false;
+    // The drivers SDL tries in turn (PulseAudio without a server, ALSA
+    // without a card) complain on stderr; a silent tone says enough.
+    QuietStderr quiet;
+    subsystem_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (!subsystem_) return;
     SDL_AudioSpec want{}, have{};
     want.freq = kRate;
     want.format = AUDIO_F32SYS;
@@ -63,20 +75,20 @@ class DeviceSpeaker final : public SdlSpeaker {
     want.samples = 512;
     want.callback = &DeviceSpeaker::Fill;
     want.userdata = this;
-    {
-      QuietStderr quiet;
-      device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    }
-    if (!device_) return false;
-    rate_ = have.freq > 0 ? have.freq : kRate;
-    running_ = false;
-    return true;
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device_) rate_ = have.freq > 0 ? have.freq : kRate;
   }
 
+  // Closes the device and stops the subsystem with every thread it started.
   void Close() {
-    if (!device_) return;
-    SDL_CloseAudioDevice(device_);
+    if (device_) SDL_CloseAudioDevice(device_);
     device_ = 0;
+    if (subsystem_) {
+      QuietStderr quiet;
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    subsystem_ = false;
+    started_ = false;
     running_ = false;
   }
 
@@ -99,6 +111,10 @@ class DeviceSpeaker final : public SdlSpeaker {
     }
   }
 
+  // Audio has been started for the tones now sounding (device_ is 0 when
+  // it failed), and so has the subsystem (when it came up).
+  bool started_ = false;
+  bool subsystem_ = false;
   SDL_AudioDeviceID device_ = 0;
   int rate_ = kRate;
   bool running_ = false;
@@ -112,7 +128,8 @@ class DeviceSpeaker final : public SdlSpeaker {
 }  // namespace
 
 std::unique_ptr<SdlSpeaker> OpenSdlSpeaker() {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
+  // Asking for the drivers built in starts nothing.
+  if (SDL_GetNumAudioDrivers() <= 0) return nullptr;
   return std::make_unique<DeviceSpeaker>();
 }
 

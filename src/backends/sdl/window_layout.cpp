@@ -1,6 +1,7 @@
 #include "backends/sdl/window_layout.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstring>
 
@@ -63,6 +64,30 @@ SourceRect ChangedRect(const std::uint8_t* kept, const std::uint8_t* now, int he
     r.y1 = y + 1;
   }
   return r;
+}
+
+Span KeepRow(std::uint8_t* kept, const std::uint8_t* now) {
+  std::array<std::uint8_t, kPackedRowBytes> packed;
+  for (std::size_t i = 0; i < packed.size(); ++i)
+    packed[i] = static_cast<std::uint8_t>((now[2 * i] & 0x0F) << 4 | (now[2 * i + 1] & 0x0F));
+  if (std::memcmp(kept, packed.data(), kPackedRowBytes) == 0) return {};
+  int first = 0, last = kPackedRowBytes;
+  while (kept[first] == packed[static_cast<std::size_t>(first)]) ++first;
+  while (kept[last - 1] == packed[static_cast<std::size_t>(last - 1)]) --last;
+  // From bytes to pixels: a byte whose left pixel is the same starts a
+  // pixel later, one whose right pixel is the same ends a pixel sooner.
+  Span columns{2 * first, 2 * last};
+  if ((kept[first] >> 4) == (packed[static_cast<std::size_t>(first)] >> 4)) ++columns.first;
+  if ((kept[last - 1] & 0x0F) == (packed[static_cast<std::size_t>(last - 1)] & 0x0F)) --columns.last;
+  std::memcpy(kept, packed.data(), kPackedRowBytes);
+  return columns;
+}
+
+void UnpackRow(const std::uint8_t* kept, std::uint8_t* row) {
+  for (std::size_t i = 0; i < static_cast<std::size_t>(kPackedRowBytes); ++i) {
+    row[2 * i] = static_cast<std::uint8_t>(kept[i] >> 4);
+    row[2 * i + 1] = static_cast<std::uint8_t>(kept[i] & 0x0F);
+  }
 }
 
 SourceRect CursorCell(const LineCursor& cursor) {

@@ -61,6 +61,19 @@ Span PictureSpan(const std::vector<int>& map, int s0, int s1);
 // empty when they agree.
 SourceRect ChangedRect(const std::uint8_t* kept, const std::uint8_t* now, int height);
 
+// The frame the painter keeps, packed: two attributes (their four bits) to a
+// byte, the left one in the high nibble, kPackedRowBytes to a row; half the
+// memory of the screen's own pixels, which hold one attribute a byte.
+inline constexpr int kPackedRowBytes = kScreenWidth / 2;
+
+// Packs a row of kScreenWidth attributes over the packed row `kept` and
+// returns the columns in which the two differed, as [first, last) (first ==
+// last when the row is unchanged).
+Span KeepRow(std::uint8_t* kept, const std::uint8_t* now);
+
+// A packed row as kScreenWidth attributes, one a byte.
+void UnpackRow(const std::uint8_t* kept, std::uint8_t* row);
+
 // The cell the line-input cursor stands in, and its mark while the blink
 // shows it (`on`); both empty when the cursor is hidden.
 SourceRect CursorCell(const LineCursor& cursor);
