@@ -145,18 +145,35 @@ class RecordReader {
     if (!moment || !moment->get().offset)
       return Problem{LineOf(*time), "time must be a date and time with its offset, such as 2026-12-31T10:15:00Z"};
     r.time = DateTimeText(moment->get());
-
-    if (!Real("diameter", r.test.D)) return problem_;
-    if (!DiameterAccepted(r.test.D))
-      return Problem{LineOf(*table_.get("diameter")),
-                     "diameter " + ShortestText(r.test.D) + " is outside 50 to 1000 mm"};
-    if (!Real("focal_length", r.test.F)) return problem_;
-    if (!FocalLengthAccepted(r.test.D, r.test.F)) {
-      const std::string d = ShortestText(r.test.D);
-      return Problem{LineOf(*table_.get("focal_length")),
-                     "focal_length " + ShortestText(r.test.F) + " is outside " + d + " to 100 x " + d + " mm"};
+    if (table_.get("mirror")) {
+      if (!Text("mirror", r.mirror, true)) return problem_;
+      r.names_mirror = true;
     }
-    if (!Real("conic", r.test.b)) return problem_;
+
+    TestTaking t;
+    if (!Choice("unit", {"mm", "in"}, t.unit, {LengthUnit::kMillimetre, LengthUnit::kInch})) return problem_;
+    if (!Choice("source", {"moving", "fixed"}, t.source, {TesterSource::kMoving, TesterSource::kFixed}))
+      return problem_;
+    const bool inches = t.unit == LengthUnit::kInch;
+    // A length as the message gives it: in the record's unit, and in mm
+    // when that is another.
+    const auto length = [inches, &t](float value) {
+      return ShortestText(value) + (inches ? " in (" + ShortestText(Millimetres(value, t.unit)) + " mm)" : "");
+    };
+
+    if (!Real("diameter", t.D)) return problem_;
+    const float d_mm = Millimetres(t.D, t.unit);
+    if (!DiameterAccepted(d_mm))
+      return Problem{LineOf(*table_.get("diameter")),
+                     "diameter " + (inches ? length(t.D) : ShortestText(t.D)) + " is outside 50 to 1000 mm"};
+    if (!Real("focal_length", t.F)) return problem_;
+    const float f_mm = Millimetres(t.F, t.unit);
+    if (!FocalLengthAccepted(d_mm, f_mm)) {
+      const std::string d = ShortestText(d_mm);
+      return Problem{LineOf(*table_.get("focal_length")), "focal_length " + (inches ? length(t.F) : ShortestText(t.F)) +
+                                                              " is outside " + d + " to 100 x " + d + " mm"};
+    }
+    if (!Real("conic", t.b)) return problem_;
 
     const toml::node* zones = Need("zones");
     if (!zones) return problem_;
@@ -164,23 +181,35 @@ class RecordReader {
     if (!count) return Problem{LineOf(*zones), "zones must be an integer such as 4"};
     // The count is entered as a number; the screens must take it unchanged.
     const float typed = static_cast<float>(count->get());
-    const std::optional<float> taken = ZoneCountFromEntry(typed, SuggestedZones(r.test.D, r.test.F));
+    const std::optional<float> taken = ZoneCountFromEntry(typed, SuggestedZones(d_mm, f_mm));
     if (!taken || *taken != typed)
       return Problem{LineOf(*zones), "zones " + std::to_string(count->get()) + " is outside 2 to 10"};
-    r.test.zones = static_cast<int>(count->get());
+    const int n = static_cast<int>(count->get());
 
-    if (!List("radii", r.test.radii, r.test.zones)) return problem_;
-    for (int i = 1; i <= r.test.zones; ++i) {
-      const float radius = r.test.radii[static_cast<std::size_t>(i - 1)];
-      if (Bits(RadiusFromEntry(radius, r.test.D, static_cast<float>(r.test.zones), i)) != Bits(radius))
+    if (!List("radii", t.radii, n)) return problem_;
+    for (int i = 1; i <= n; ++i) {
+      const float radius = Millimetres(t.radii[static_cast<std::size_t>(i - 1)], t.unit);
+      if (Bits(RadiusFromEntry(radius, d_mm, static_cast<float>(n), i)) != Bits(radius))
         return Problem{LineOf(*table_.get("radii")->as_array()->get(static_cast<std::size_t>(i - 1))),
                        "value " + std::to_string(i) + " of radii is 0, which the screens take as an empty entry"};
     }
-    if (!List("readings", r.test.readings, r.test.zones)) return problem_;
+    if (const toml::node* hole = table_.get("hole")) {
+      if (!Number(*hole, "hole", t.hole)) return problem_;
+      if (!(t.hole >= 0) || !(t.hole < t.radii.front()))
+        return Problem{LineOf(*hole), "hole " + length(t.hole) + " is not inside zone 1, from 0 to its outer radius " +
+                                          length(t.radii.front())};
+    }
+    if (!Passes("readings", t.passes, n, true)) return problem_;
+    if (table_.get("readings_turned") && !Passes("readings_turned", t.turned, n, false)) return problem_;
 
-    if (!Real("scale", r.test.Y)) return problem_;
-    if (Bits(ScaleFromEntry(r.test.Y, 0)) != Bits(r.test.Y))
+    if (!Real("scale", t.Y)) return problem_;
+    if (Bits(ScaleFromEntry(t.Y, 0)) != Bits(t.Y))
       return Problem{LineOf(*table_.get("scale")), "scale is 0, which the screens take as an empty entry"};
+
+    Result<TestInput> test = ScreensTest(t);
+    if (!test.ok()) return Problem{start_, test.message()};
+    r.test = std::move(*test);
+    if (!t.AsTheScreensTakeIt()) r.taking = std::move(t);
 
     if (!Text("version", r.version, true)) return problem_;
     if (!Text("note", r.note, false)) return problem_;
@@ -246,6 +275,57 @@ class RecordReader {
     return true;
   }
 
+  // The passes of a key: one list of numbers (one pass), or a list of lists
+  // (several, in the order taken), each of one reading a zone.
+  bool Passes(const char* key, std::vector<std::vector<float>>& out, int zones, bool required) {
+    const toml::node* node = required ? Need(key) : table_.get(key);
+    if (!node) return !required;
+    const toml::array* list = node->as_array();
+    if (!list || list->empty() || !list->get(0)->is_array()) {
+      out.emplace_back();
+      return List(key, out.back(), zones);
+    }
+    for (std::size_t p = 0; p < list->size(); ++p) {
+      const toml::node& pass = *list->get(p);
+      const std::string label = "pass " + std::to_string(p + 1) + " of " + key;
+      const toml::array* values = pass.as_array();
+      if (!values) {
+        problem_ = Problem{LineOf(pass), label + " must be a list of numbers"};
+        return false;
+      }
+      if (values->size() != static_cast<std::size_t>(zones)) {
+        problem_ = Problem{LineOf(pass), label + " has " + Count(values->size(), "value", "values") + " for " +
+                                             Count(static_cast<std::size_t>(zones), "zone", "zones")};
+        return false;
+      }
+      out.emplace_back(values->size(), 0.0f);
+      for (std::size_t i = 0; i < values->size(); ++i)
+        if (!Number(*values->get(i), "value " + std::to_string(i + 1) + " of " + label, out.back()[i])) return false;
+    }
+    return true;
+  }
+
+  // A key of a few words the program knows, the first of them the default.
+  template <typename Value>
+  bool Choice(const char* key, const std::vector<std::string_view>& words, Value& out,
+              const std::vector<Value>& values) {
+    out = values.front();
+    const toml::node* node = table_.get(key);
+    if (!node) return true;
+    const auto* text = node->as_string();
+    for (std::size_t i = 0; text && i < words.size(); ++i) {
+      if (text->get() == words[i]) {
+        out = values[i];
+        return true;
+      }
+    }
+    std::string allowed;
+    for (std::size_t i = 0; i < words.size(); ++i)
+      allowed += (i == 0 ? "\"" : i + 1 == words.size() ? " or \"" : ", \"") + std::string(words[i]) + "\"";
+    problem_ = Problem{LineOf(*node), key + " must be "s + allowed};
+    return false;
+  }
+
   bool Text(const char* key, std::string& out, bool required) {
     const toml::node* node = required ? Need(key) : table_.get(key);
     if (!node) return !required;
@@ -274,6 +354,57 @@ struct Reading {
   bool one_list = false;
 };
 
+// A [[work]] table's keys, or what is wrong with them.
+std::optional<Problem> ReadWorkEntry(const toml::table& table, int number, WorkEntry& w) {
+  w.line = LineOf(table);
+  const std::string name = "work entry " + std::to_string(number);
+  const toml::node* time = table.get("time");
+  if (!time) return Problem{w.line, name + " has no `time`"};
+  const auto* moment = time->as_date_time();
+  if (!moment || !moment->get().offset)
+    return Problem{LineOf(*time), "time must be a date and time with its offset, such as 2026-12-31T10:15:00Z"};
+  w.time = DateTimeText(moment->get());
+  const toml::node* minutes = table.get("minutes");
+  if (!minutes) return Problem{w.line, name + " has no `minutes`"};
+  double value = 0;
+  if (const auto* whole = minutes->as_integer()) {
+    value = static_cast<double>(whole->get());
+  } else if (const auto* real = minutes->as_floating_point()) {
+    value = real->get();
+  } else {
+    return Problem{LineOf(*minutes), "minutes must be a number"};
+  }
+  if (!std::isfinite(value) || value < 0 || value > 1e6)
+    return Problem{LineOf(*minutes), "minutes must be a number from 0 up"};
+  w.minutes = static_cast<float>(value);
+  const toml::node* what = table.get("what");
+  if (!what) return Problem{w.line, name + " has no `what`"};
+  if (!what->as_string()) return Problem{LineOf(*what), "what must be a text in quotes"};
+  w.what = what->as_string()->get();
+  return std::nullopt;
+}
+
+// The [[work]] tables of a log, each given to the test after it (the work
+// done between that test and the one before); work after the last test
+// waits for the next.
+std::optional<Problem> ReadWork(const toml::table& root, std::vector<LogRecord>& records) {
+  const toml::node* work = root.get("work");
+  if (!work) return std::nullopt;
+  const toml::array* list = work->as_array();
+  if (!list || !list->is_array_of_tables()) return Problem{LineOf(*work), "work is not a list of [[work]] tables"};
+  for (std::size_t i = 0; i < list->size(); ++i) {
+    WorkEntry entry;
+    if (auto problem = ReadWorkEntry(*list->get(i)->as_table(), static_cast<int>(i) + 1, entry)) return problem;
+    for (LogRecord& record : records) {
+      if (record.line > entry.line) {
+        record.work_before.push_back(entry);
+        break;
+      }
+    }
+  }
+  return std::nullopt;
+}
+
 // Reads a parsed log. Its last record ends a file (ends_file) unless the text
 // is the part of a file before another record, or a record to be appended.
 Reading ReadTable(const Source& source, const toml::table& root, bool ends_file) {
@@ -298,12 +429,19 @@ Reading ReadTable(const Source& source, const toml::table& root, bool ends_file)
   const std::size_t first = list_line.find_first_not_of(" \t");
   reading.one_list = first == std::string_view::npos || list_line[first] != '[';
   reading.records.reserve(list->size());
+  std::string mirror;  // the name in force, from the last record that gave one
   for (std::size_t i = 0; i < list->size(); ++i) {
     LogRecord record;
     RecordReader reader(source, *list->get(i)->as_table(), static_cast<int>(i) + 1, ends_file && i + 1 == list->size());
     if ((reading.problem = reader.Read(record))) return reading;
+    if (record.names_mirror) {
+      mirror = record.mirror;
+    } else {
+      record.mirror = mirror;
+    }
     reading.records.push_back(std::move(record));
   }
+  if ((reading.problem = ReadWork(root, reading.records))) return reading;
   return reading;
 }
 
@@ -478,11 +616,29 @@ bool SameBits(const std::vector<float>& a, const std::vector<float>& b) {
   return true;
 }
 
+bool SamePasses(const std::vector<std::vector<float>>& a, const std::vector<std::vector<float>>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (!SameBits(a[i], b[i])) return false;
+  return true;
+}
+
+bool SameTaking(const std::optional<TestTaking>& a, const std::optional<TestTaking>& b) {
+  if (a.has_value() != b.has_value()) return false;
+  if (!a) return true;
+  return a->unit == b->unit && a->source == b->source && SameBits(a->D, b->D) && SameBits(a->F, b->F) &&
+         SameBits(a->b, b->b) && SameBits(a->hole, b->hole) && SameBits(a->radii, b->radii) &&
+         SamePasses(a->passes, b->passes) && SamePasses(a->turned, b->turned) && SameBits(a->Y, b->Y);
+}
+
+// The same record as written: its keys and values. The name of a mirror it
+// inherits from a record before it is not its own.
 bool SameRecord(const LogRecord& a, const LogRecord& b) {
   return a.time == b.time && SameBits(a.test.D, b.test.D) && SameBits(a.test.F, b.test.F) &&
          SameBits(a.test.b, b.test.b) && a.test.zones == b.test.zones && SameBits(a.test.radii, b.test.radii) &&
          SameBits(a.test.readings, b.test.readings) && SameBits(a.test.Y, b.test.Y) && a.version == b.version &&
-         a.note == b.note;
+         a.note == b.note && SameTaking(a.taking, b.taking) && a.names_mirror == b.names_mirror &&
+         (!a.names_mirror || a.mirror == b.mirror);
 }
 
 }  // namespace

@@ -474,3 +474,123 @@ TEST(ReadLog, AFileCutAnywhereInItsLastTest) {
 
 }  // namespace
 }  // namespace foucault
+
+namespace foucault {
+namespace {
+
+// A test taken with a fixed source, an inch dial, a hole and three passes,
+// one of them with the mask turned, in a log that names its mirror and
+// records the work between two tests.
+constexpr const char* kTakenLog = R"(# 8 inch f/6
+[[test]]
+time = 2026-12-01T20:15:00Z
+mirror = "8 inch f/6, Pyrex"
+diameter = 8.0
+focal_length = 48.0
+conic = -1.0
+unit = "in"
+source = "fixed"
+hole = 0.5
+zones = 4
+radii = [1.6, 2.6, 3.4, 4.0]
+readings = [[0.0, 0.07, 0.15, 0.24], [0.0, 0.07, 0.16, 0.25]]
+readings_turned = [[0.0, 0.08, 0.15, 0.24]]
+scale = 1.0
+version = "1.0.0"
+
+[[work]]
+time = 2026-12-02T19:00:00Z
+minutes = 25
+what = "W strokes, 1/3 D"
+
+[[test]]
+time = 2026-12-02T20:15:00Z
+diameter = 203.2
+focal_length = 1219.2
+conic = -1.0
+zones = 4
+radii = [40.6, 66.0, 86.4, 101.6]
+readings = [0.0, 0.9, 1.95, 3.1]
+scale = 1.0
+version = "1.0.0"
+)";
+
+TEST(TakenTests, ReadAsTheyWereTakenAndAsTheScreensTakeThem) {
+  const LogReading reading = ReadLog(kTakenLog, kFile);
+  ASSERT_TRUE(reading.ok()) << MessageOf(reading);
+  ASSERT_EQ(reading->size(), 2u);
+  const LogRecord& first = (*reading)[0];
+  ASSERT_TRUE(first.taking.has_value());
+  EXPECT_EQ(first.taking->unit, LengthUnit::kInch);
+  EXPECT_EQ(first.taking->source, TesterSource::kFixed);
+  EXPECT_EQ(first.taking->hole, 0.5f);
+  EXPECT_EQ(first.taking->passes.size(), 2u);
+  EXPECT_EQ(first.taking->turned.size(), 1u);
+  EXPECT_EQ(first.taking->passes[1][3], 0.25f);
+  // The screens' test: in mm, from the taking.
+  const Result<TestInput> screens = ScreensTest(*first.taking);
+  ASSERT_TRUE(screens.ok());
+  EXPECT_EQ(first.test.D, 203.2f);
+  EXPECT_EQ(first.test.readings, screens->readings);
+  EXPECT_EQ(HoleOf(first), Millimetres(0.5f, LengthUnit::kInch));
+  EXPECT_EQ(first.mirror, "8 inch f/6, Pyrex");
+  EXPECT_TRUE(first.names_mirror);
+  // The second test inherits the mirror's name and holds the work before it.
+  const LogRecord& second = (*reading)[1];
+  EXPECT_FALSE(second.taking.has_value());
+  EXPECT_EQ(second.mirror, "8 inch f/6, Pyrex");
+  EXPECT_FALSE(second.names_mirror);
+  ASSERT_EQ(second.work_before.size(), 1u);
+  EXPECT_EQ(second.work_before[0].what, "W strokes, 1/3 D");
+  EXPECT_EQ(second.work_before[0].minutes, 25.0f);
+  EXPECT_EQ(second.work_before[0].time, "2026-12-02T19:00:00Z");
+  // Written again, each reads back as itself.
+  for (const LogRecord& r : *reading) {
+    const Result<std::string> again = ComposeRecord(r);
+    ASSERT_TRUE(again.ok()) << again.message();
+    const LogReading back = ReadLog(*again, kFile);
+    ASSERT_TRUE(back.ok()) << MessageOf(back) << "\n" << *again;
+    EXPECT_EQ(ComposeRecord(back->front()).value(), *again);
+  }
+}
+
+// Every new key is checked as the others are, with its line.
+TEST(TakenTests, BadValuesAreRefusedWithTheirLine) {
+  struct Case {
+    const char* name;
+    std::string from, to;  // a line of kTakenLog, and what the user wrote instead
+    std::string message;
+  };
+  const Case cases[] = {
+      {"UnitUnknown", "unit = \"in\"", "unit = \"cm\"", "mirror.foucault:8: unit must be \"mm\" or \"in\""},
+      {"SourceUnknown", "source = \"fixed\"", "source = \"static\"",
+       "mirror.foucault:9: source must be \"moving\" or \"fixed\""},
+      {"HoleNegative", "hole = 0.5", "hole = -0.5",
+       "mirror.foucault:10: hole -0.5 in (-12.7 mm) is not inside zone 1, from 0 to its outer radius 1.6 in"},
+      {"HoleBeyondZone1", "hole = 0.5", "hole = 1.6",
+       "mirror.foucault:10: hole 1.6 in (40.64 mm) is not inside zone 1"},
+      {"PassTooShort", "readings = [[0.0, 0.07, 0.15, 0.24], [0.0, 0.07, 0.16, 0.25]]",
+       "readings = [[0.0, 0.07, 0.15, 0.24], [0.0, 0.07, 0.16]]",
+       "mirror.foucault:13: pass 2 of readings has 3 values for 4 zones"},
+      {"TurnedNotNumbers", "readings_turned = [[0.0, 0.08, 0.15, 0.24]]",
+       "readings_turned = [[0.0, \"x\", 0.15, 0.24]]",
+       "mirror.foucault:14: value 2 of pass 1 of readings_turned must be a number"},
+      {"DiameterInInchesTooSmall", "diameter = 8.0", "diameter = 1.5",
+       "mirror.foucault:5: diameter 1.5 in (38.1 mm) is outside 50 to 1000 mm"},
+      {"WorkWithoutWhat", "what = \"W strokes, 1/3 D\"", "", "mirror.foucault:18: work entry 1 has no `what`"},
+      {"WorkMinutesNegative", "minutes = 25", "minutes = -5", "mirror.foucault:20: minutes must be a number from 0 up"},
+      {"MirrorNotText", "mirror = \"8 inch f/6, Pyrex\"", "mirror = 8",
+       "mirror.foucault:4: mirror must be a text in quotes"},
+  };
+  for (const Case& c : cases) {
+    std::string text = kTakenLog;
+    const std::size_t at = text.find(c.from);
+    ASSERT_NE(at, std::string::npos) << c.name;
+    text.replace(at, c.from.size(), c.to);
+    const LogReading reading = ReadLog(text, kFile);
+    EXPECT_EQ(MessageOf(reading).substr(0, c.message.size()), c.message) << c.name << ": " << MessageOf(reading);
+  }
+}
+
+}  // namespace
+}  // namespace foucault
