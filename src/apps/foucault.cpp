@@ -49,6 +49,9 @@ int Foucault(int argc, char** argv) {
     return 1;
   }
   window = backend->get();
+  // A last test taken otherwise than the screens take one: the title says
+  // what they show of it.
+  if (log && !log->opening_note.empty()) window->NoteInTitle(log->opening_note, true);
   foucault::Screen screen(**backend);
   try {
     return foucault::RunProgramWith(screen, log ? log->options : foucault::ProgramOptions{});

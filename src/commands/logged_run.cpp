@@ -30,11 +30,40 @@ LogNotice NoticeOf(const LogFile& file, const Result<KeptTest>& kept) {
 
 }  // namespace
 
+std::string OpeningNote(const LogRecord& record, int number) {
+  if (!record.taking) return "";
+  const TestTaking& t = *record.taking;
+  std::vector<std::string> how;
+  if (t.source == TesterSource::kFixed) how.emplace_back("fixed source");
+  if (t.unit == LengthUnit::kInch) how.emplace_back("inches");
+  if (t.hole != 0) how.emplace_back("a hole");
+  const int passes = t.PassCount();
+  if (passes > 1) how.push_back(std::to_string(passes) + " passes");
+  std::string shown = "the screens show the";
+  if (t.source == TesterSource::kFixed) shown += " moving-source";
+  shown += passes > 1 ? " mean in mm" : " readings in mm";
+  if (t.hole != 0) shown += ", zone 1 from the centre";
+  std::string note = "test " + std::to_string(number) + ": ";
+  for (std::size_t i = 0; i < how.size(); ++i) note += (i == 0 ? "" : ", ") + how[i];
+  return note + "; " + shown;
+}
+
 ProgramOptions LoggingOptions(LogFile& file, const std::vector<LogRecord>& records, LogNoticeSink notice) {
   ProgramOptions options;
-  if (!records.empty()) options.opening = records.back().test;
-  options.readings_reduced = [&file, notice = std::move(notice)](const Run& run) {
-    const Result<KeptTest> kept = file.Append(RecordOfReduction(run));
+  float hole = 0;
+  if (!records.empty()) {
+    options.opening = records.back().test;
+    hole = HoleOf(records.back());
+  }
+  options.readings_reduced = [&file, hole, notice = std::move(notice)](const Run& run) {
+    LogRecord record = RecordOfReduction(run);
+    // The hole stays with the mirror while zone 1 still encloses it.
+    if (hole > 0 && !record.test.radii.empty() && hole < record.test.radii.front()) {
+      TestTaking taking = TakingOf(record);
+      taking.hole = hole;
+      record.taking = taking;
+    }
+    const Result<KeptTest> kept = file.Append(record);
     if (notice) notice(NoticeOf(file, kept));
   };
   return options;
@@ -46,6 +75,8 @@ Result<std::unique_ptr<RunLog>> OpenRunLog(const std::string& path, LogNoticeSin
   if (!opened.ok()) return opened.error();
   auto run = std::make_unique<RunLog>(RunLog{std::move(*opened), {}});
   run->options = LoggingOptions(run->log.file, run->log.records, std::move(notice));
+  if (!run->log.records.empty())
+    run->opening_note = OpeningNote(run->log.records.back(), static_cast<int>(run->log.records.size()));
   return run;
 }
 

@@ -29,7 +29,10 @@ using LogNoticeSink = std::function<void(const LogNotice&)>;
 
 // Options that enter the last of `records` (when there is one) and append
 // each new test to `file`; what became of each is told to `notice`, and the
-// program goes on either way.
+// program goes on either way. The tests the run keeps are what the screens
+// reduced (millimetres, a moving source, one pass), with the hole of the
+// last record (while zone 1 still holds it), so that the report reduces
+// them from the hole as before.
 ProgramOptions LoggingOptions(LogFile& file, const std::vector<LogRecord>& records, LogNoticeSink notice);
 
 // The test log of a run, open for appending, and the options that keep the
@@ -37,7 +40,15 @@ ProgramOptions LoggingOptions(LogFile& file, const std::vector<LogRecord>& recor
 struct RunLog {
   OpenedLog log;
   ProgramOptions options;
+  // What the screens show of the log's last test when it was not taken as
+  // they take one ("test 7: fixed source, 3 passes; the screens show the
+  // moving-source mean in mm"); empty otherwise.
+  std::string opening_note;
 };
+
+// The words for a test the screens show otherwise than it was taken; empty
+// for a test taken as the screens take it.
+std::string OpeningNote(const LogRecord& record, int number);
 
 // Opens FILE as the log of a run, before any window opens: read and checked
 // whole, refused with the log's one line when it cannot be used. A write

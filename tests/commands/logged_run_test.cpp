@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "command.hpp"
+#include "commands/logged_run.hpp"
 #include "flow_helpers.hpp"
 #include "log/reader.hpp"
 #include "result_text.hpp"
@@ -253,6 +255,73 @@ TEST_F(LoggedReplay, WindowProgramAnswersWithoutAWindow) {
   EXPECT_TRUE(fs::exists(Path("-mirror.foucault")));
 }
 #endif
+
+}  // namespace
+}  // namespace foucault
+
+namespace foucault {
+namespace {
+
+// A log whose last test was taken with a fixed source, in inches, with a
+// hole and three passes: the screens are given its moving-source mean in
+// mm, the title says so, and the tests the run keeps are what the screens
+// reduced, from the same hole.
+constexpr const char* kTakenRecord = R"([[test]]
+time = 2026-12-01T20:15:00Z
+mirror = "8 inch f/6"
+diameter = 8.0
+focal_length = 48.0
+conic = -1.0
+unit = "in"
+source = "fixed"
+hole = 0.5
+zones = 4
+radii = [1.6, 2.6, 3.4, 4.0]
+readings = [[0.0, 0.07, 0.15, 0.24], [0.0, 0.07, 0.16, 0.25], [0.0, 0.08, 0.15, 0.24]]
+scale = 1.0
+version = "1.0.0"
+)";
+
+TEST(TakenLog, TheWindowSaysWhatTheScreensShow) {
+  const LogReading reading = ReadLog(kTakenRecord, "mirror.foucault");
+  ASSERT_TRUE(reading.ok()) << MessageOf(reading);
+  EXPECT_EQ(OpeningNote(reading->front(), 7),
+            "test 7: fixed source, inches, a hole, 3 passes; the screens show the moving-source mean in mm, zone 1 "
+            "from the centre");
+  const LogReading plain = ReadLog(kWorkedRecord, "mirror.foucault");
+  ASSERT_TRUE(plain.ok());
+  EXPECT_EQ(OpeningNote(plain->front(), 1), "");
+}
+
+TEST_F(LoggedReplay, ATakenTestIsEnteredAsItsScreensTestAndKeepsItsHole) {
+  const fs::path log = Write("mirror.foucault", kTakenRecord);
+  const auto r = Replay(
+      "x{wait}1{snap results}x{wait}3"
+      ".1{Enter}1{Enter}2{Enter}3{Enter}{Enter}{wait}5",
+      log, Path("out"));
+  ASSERT_EQ(r.code, 0) << r.err;
+  const LogReading read = Read(log);
+  ASSERT_TRUE(read.ok()) << MessageOf(read);
+  ASSERT_EQ(read->size(), 2u);
+  // The results screen shows the first test's readings as the screens take
+  // them: DRO(1) of zone 4 is the moving-source mean in mm.
+  const std::string results = ReadFile(Path("out") / "results.txt");
+  const TestInput& first = read->front().test;
+  char dro[16];
+  std::snprintf(dro, sizeof dro, "%7.3f", static_cast<double>(first.readings[3]));
+  EXPECT_NE(results.find(dro), std::string::npos) << dro << "\n" << results;
+  // The new test: millimetres, a moving source, one pass, the same hole,
+  // the mirror's name inherited.
+  const LogRecord& second = read->back();
+  ASSERT_TRUE(second.taking.has_value());
+  EXPECT_EQ(second.taking->unit, LengthUnit::kMillimetre);
+  EXPECT_EQ(second.taking->source, TesterSource::kMoving);
+  EXPECT_EQ(second.taking->passes.size(), 1u);
+  EXPECT_EQ(HoleOf(second), HoleOf(read->front()));
+  EXPECT_EQ(second.test.readings, (std::vector<float>{0.1f, 1, 2, 3}));
+  EXPECT_EQ(second.test.D, first.D);
+  EXPECT_EQ(second.mirror, "8 inch f/6");
+}
 
 }  // namespace
 }  // namespace foucault
