@@ -123,7 +123,9 @@ std::string HeldTestPath(const std::string& log_path, int n) {
   return n <= 1 ? log_path + ".unsaved" : log_path + ".unsaved-" + std::to_string(n);
 }
 
-Result<KeptTest> LogFile::AppendWhole(const std::vector<LogRecord>& records) {
+Result<KeptTest> LogFile::AppendWhole(const std::vector<Addition>& additions, const LogCheck& check,
+                                      bool& checked_out) {
+  checked_out = false;
   for (int attempt = 0; attempt < kOpenTries; ++attempt) {
     const Descriptor file(open(path_.c_str(), O_RDWR | O_APPEND | O_CLOEXEC | O_NONBLOCK));
     if (!file.open()) {
@@ -146,9 +148,15 @@ Result<KeptTest> LogFile::AppendWhole(const std::vector<LogRecord>& records) {
     // The reader is the judge of every record, the held ones first.
     std::string text = std::move(*now);
     const std::size_t before = text.size();
+    if (check) {
+      if (Status accepted = check(text); !accepted.ok()) {
+        checked_out = true;
+        return accepted.error();
+      }
+    }
     KeptTest kept;
-    for (const LogRecord& record : records) {
-      Result<Appending> appending = AppendToLog(text, record, path_);
+    for (const Addition& add : additions) {
+      Result<Appending> appending = add(text);
       if (!appending.ok()) return appending.error();
       text += appending->bytes;
       kept.number = appending->number;
@@ -180,15 +188,30 @@ Result<std::string> LogFile::Hold(const LogRecord& record) {
   return Error(std::to_string(kMostHeld) + " tests are already held beside the log");
 }
 
-Result<KeptTest> LogFile::Append(const LogRecord& record) {
+Result<KeptTest> LogFile::Append(const WorkEntry& work, const LogCheck& check) {
+  if (const Result<std::string> composed = ComposeWork(work); !composed.ok())
+    return Error(LogMessage(path_, 0, "the work was not logged: " + composed.message()));
+  bool checked_out = false;
+  Result<KeptTest> kept =
+      AppendWhole({[&](std::string_view text) { return AppendWorkToLog(text, work, path_); }}, check, checked_out);
+  if (kept.ok() || checked_out) return kept;
+  return Error(LogMessage(path_, 0, "the work was not logged: " + WithoutFile(kept.message())));
+}
+
+Result<KeptTest> LogFile::Append(const LogRecord& record, const LogCheck& check) {
   // A record that does not read back as itself would be no better in the
   // held file: it is refused at once, with nothing written.
   if (const Result<std::string> composed = ComposeRecord(record); !composed.ok())
     return Error(LogMessage(path_, 0, "the test was not logged: " + composed.message()));
 
-  std::vector<LogRecord> all = held_records_;
-  all.push_back(record);
-  Result<KeptTest> kept = AppendWhole(all);
+  std::vector<Addition> additions;
+  for (const LogRecord& held : held_records_)
+    additions.emplace_back([this, &held](std::string_view text) { return AppendToLog(text, held, path_); });
+  additions.emplace_back([this, &record](std::string_view text) { return AppendToLog(text, record, path_); });
+  bool checked_out = false;
+  Result<KeptTest> kept = AppendWhole(additions, check, checked_out);
+  // The log is not the one the caller meant: it keeps its test.
+  if (checked_out) return kept;
   if (kept.ok()) {
     for (const std::string& held : held_files_) {
       if (unlink(held.c_str()) == 0 || errno == ENOENT) kept->moved.push_back(held);

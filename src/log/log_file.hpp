@@ -18,7 +18,9 @@
 // beside the log (FILE.unsaved-2 and on when that name is taken; created
 // new, never over anything), and moved into the log at the next append
 // that can be made.
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/result.hpp"
@@ -40,11 +42,21 @@ class LogFile {
 
   [[nodiscard]] const std::string& path() const { return path_; }
 
+  // Whether the log, as it is when the record would be added, is the one
+  // the caller means: a page that read the log earlier adds its test only
+  // to that log (refused with a reason of the caller's, and nothing held).
+  using LogCheck = std::function<Status(std::string_view text)>;
+
   // Appends one record (after the tests held aside, first) to the log at
   // the path as it is now. Refused with the one line to report; the line
   // ends by saying where the test is held ("...; it is held in
   // FILE.unsaved"), or that it could not be held and why.
-  Result<KeptTest> Append(const LogRecord& record);
+  Result<KeptTest> Append(const LogRecord& record, const LogCheck& check = {});
+
+  // Appends a [[work]] table the same way; a work entry that cannot be
+  // added is refused and not held (the one who wrote it still has it). The
+  // number is the work entry's.
+  Result<KeptTest> Append(const WorkEntry& work, const LogCheck& check = {});
 
   // The files holding tests that are not in the log yet, oldest first.
   [[nodiscard]] const std::vector<std::string>& held() const { return held_files_; }
@@ -55,7 +67,8 @@ class LogFile {
   [[nodiscard]] const std::string& last_reason() const { return last_reason_; }
 
  private:
-  Result<KeptTest> AppendWhole(const std::vector<LogRecord>& records);
+  using Addition = std::function<Result<Appending>(std::string_view text)>;
+  Result<KeptTest> AppendWhole(const std::vector<Addition>& additions, const LogCheck& check, bool& checked_out);
   Result<std::string> Hold(const LogRecord& record);
   // A message of the reader about this file, its line as "line N: ...".
   [[nodiscard]] std::string WithoutFile(const std::string& message) const;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <sstream>
 #include <utility>
 
 #include "log/number_form.hpp"
@@ -352,6 +353,7 @@ struct Reading {
   // The tests are one inline list, test = [...], which no [[test]] table
   // can follow.
   bool one_list = false;
+  std::vector<WorkEntry> work;  // every [[work]], in the file's order
 };
 
 // A [[work]] table's keys, or what is wrong with them.
@@ -387,7 +389,7 @@ std::optional<Problem> ReadWorkEntry(const toml::table& table, int number, WorkE
 // The [[work]] tables of a log, each given to the test after it (the work
 // done between that test and the one before); work after the last test
 // waits for the next.
-std::optional<Problem> ReadWork(const toml::table& root, std::vector<LogRecord>& records) {
+std::optional<Problem> ReadWork(const toml::table& root, std::vector<LogRecord>& records, std::vector<WorkEntry>& all) {
   const toml::node* work = root.get("work");
   if (!work) return std::nullopt;
   const toml::array* list = work->as_array();
@@ -395,6 +397,7 @@ std::optional<Problem> ReadWork(const toml::table& root, std::vector<LogRecord>&
   for (std::size_t i = 0; i < list->size(); ++i) {
     WorkEntry entry;
     if (auto problem = ReadWorkEntry(*list->get(i)->as_table(), static_cast<int>(i) + 1, entry)) return problem;
+    all.push_back(entry);
     for (LogRecord& record : records) {
       if (record.line > entry.line) {
         record.work_before.push_back(entry);
@@ -412,6 +415,11 @@ Reading ReadTable(const Source& source, const toml::table& root, bool ends_file)
   const toml::node* tests = root.get("test");
   if (!tests) {
     if (root.empty()) return reading;
+    // Work done before the first test: a log of no tests yet.
+    if (root.size() == 1 && root.contains("work")) {
+      reading.problem = ReadWork(root, reading.records, reading.work);
+      return reading;
+    }
     int first = 0;
     for (const auto& [key, node] : root)
       if (first == 0 || LineOf(node) < first) first = LineOf(node);
@@ -441,7 +449,7 @@ Reading ReadTable(const Source& source, const toml::table& root, bool ends_file)
     }
     reading.records.push_back(std::move(record));
   }
-  if ((reading.problem = ReadWork(root, reading.records))) return reading;
+  if ((reading.problem = ReadWork(root, reading.records, reading.work))) return reading;
   return reading;
 }
 
@@ -713,6 +721,42 @@ LogReading ReadLogToAppend(std::string_view text, std::string_view file_name) {
   if (reading.problem) return Error(LogMessage(file_name, reading.problem->line, reading.problem->what));
   if (reading.one_list) return Error(LogMessage(file_name, 0, kOneListProblem));
   return std::move(reading.records);
+}
+
+std::string WorkText(const WorkEntry& work) {
+  std::ostringstream what;
+  what << toml::toml_formatter(toml::value<std::string>(work.what), toml::format_flags::allow_unicode_strings);
+  return "[[work]]\ntime = " + work.time + "\nminutes = " + LogNumberText(work.minutes) + "\nwhat = " + what.str() +
+         "\n";
+}
+
+Result<std::string> ComposeWork(const WorkEntry& work) {
+  std::string text = WorkText(work);
+  const Reading back = ReadText(text, false);
+  if (back.problem) return Error(back.problem->what);
+  if (back.work.size() != 1 || back.work.front().time != work.time || back.work.front().what != work.what ||
+      Bits(back.work.front().minutes) != Bits(work.minutes))
+    return Error("the work does not read back as it was written");
+  return text;
+}
+
+Result<Appending> AppendWorkToLog(std::string_view text, const WorkEntry& work, std::string_view file_name) {
+  if (static_cast<long long>(text.size()) > kMaxLogBytes) return Error(LogTooLarge(file_name));
+  Result<std::string> composed = ComposeWork(work);
+  if (!composed.ok()) return Error(LogMessage(file_name, 0, composed.message()));
+  const Reading now = ReadText(text, true);
+  if (now.problem) return Error(LogMessage(file_name, now.problem->line, now.problem->what));
+  if (now.one_list) return Error(LogMessage(file_name, 0, kOneListProblem));
+  Appending appending{AfterLog(text, *composed), static_cast<int>(now.work.size()) + 1};
+  std::string combined(text);
+  combined += appending.bytes;
+  if (static_cast<long long>(combined.size()) > kMaxLogBytes)
+    return Error(LogMessage(file_name, 0, "the work would take the log past its largest size, 8 MiB"));
+  const Reading back = ReadText(combined, true);
+  bool same = !back.problem && back.records.size() == now.records.size() && back.work.size() == now.work.size() + 1;
+  for (std::size_t i = 0; same && i < now.records.size(); ++i) same = SameRecord(back.records[i], now.records[i]);
+  if (!same) return Error(LogMessage(file_name, 0, "the work added at its end would not read back"));
+  return appending;
 }
 
 Result<std::string> ComposeRecord(const LogRecord& record) {

@@ -63,6 +63,14 @@ struct Appending {
 // a [[test]] table after it), or when it would pass kMaxLogBytes.
 Result<Appending> AppendToLog(std::string_view text, const LogRecord& record, std::string_view file_name);
 
+// A [[work]] table's text as it is appended, checked by the reader.
+Result<std::string> ComposeWork(const WorkEntry& work);
+
+// Appends a [[work]] table to the log `text` as AppendToLog appends a test:
+// refused unless the log reads, and reads with it as the same tests and one
+// more work entry. The number is the work entry's, from 1.
+Result<Appending> AppendWorkToLog(std::string_view text, const WorkEntry& work, std::string_view file_name);
+
 // Reads and checks a whole log as ReadLog does, for a program that will add
 // tests to it: also refused when no [[test]] table can follow it (its tests
 // written as one inline list, test = [...]), with the line that says what to

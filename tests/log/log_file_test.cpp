@@ -242,3 +242,54 @@ TEST_F(LogFileTest, TwoProgramsAppendingToOneLog) {
 
 }  // namespace
 }  // namespace foucault
+
+namespace foucault {
+namespace {
+
+// Work done between tests is appended as a [[work]] table, and the next
+// test holds it as the work before it.
+TEST(LogFileWork, IsAppendedBetweenTests) {
+  testing::TempFolder folder;
+  const std::string path = folder.Path("mirror.foucault");
+  Result<OpenedLog> opened = OpenLog(path);
+  ASSERT_TRUE(opened.ok()) << testing::MessageOf(opened);
+  ASSERT_TRUE(opened->file.Append(testing::ExampleRecord()).ok());
+  const WorkEntry work{"2026-12-31T11:00:00Z", 20, "W strokes \"1/3 D\"", 0};
+  const Result<KeptTest> kept = opened->file.Append(work);
+  ASSERT_TRUE(kept.ok()) << testing::MessageOf(kept);
+  EXPECT_EQ(kept->number, 1);
+  ASSERT_TRUE(opened->file.Append(testing::ExampleRecord()).ok());
+  const LogReading reading = ReadLogFile(path);
+  ASSERT_TRUE(reading.ok()) << testing::MessageOf(reading);
+  ASSERT_EQ(reading->size(), 2u);
+  ASSERT_EQ(reading->back().work_before.size(), 1u);
+  EXPECT_EQ(reading->back().work_before[0].what, work.what);
+  EXPECT_EQ(reading->back().work_before[0].minutes, 20.0f);
+  EXPECT_TRUE(reading->front().work_before.empty());
+}
+
+// A caller that read the log before adds its test only to the log it read:
+// refused with its own reason, nothing written and nothing held aside.
+TEST(LogFileWork, ACheckOfTheLogComesFirst) {
+  testing::TempFolder folder;
+  const std::string path = folder.Path("mirror.foucault");
+  Result<OpenedLog> opened = OpenLog(path);
+  ASSERT_TRUE(opened.ok());
+  ASSERT_TRUE(opened->file.Append(testing::ExampleRecord()).ok());
+  const std::string before = testing::ReadFile(path);
+  std::string seen;
+  const Result<KeptTest> refused = opened->file.Append(testing::ExampleRecord(), [&](std::string_view text) -> Status {
+    seen = std::string(text);
+    return BadRequest("the log has changed since the page read it");
+  });
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.message(), "the log has changed since the page read it");
+  EXPECT_TRUE(refused.error().bad_request());
+  EXPECT_EQ(seen, before);
+  EXPECT_EQ(testing::ReadFile(path), before);
+  EXPECT_FALSE(std::filesystem::exists(path + ".unsaved"));
+  EXPECT_TRUE(opened->file.held().empty());
+}
+
+}  // namespace
+}  // namespace foucault
