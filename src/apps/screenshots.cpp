@@ -15,30 +15,38 @@
 #include <vector>
 
 #include "backends/headless/replay.hpp"
+#include "commands/command_line.hpp"
+#include "foucault/version.hpp"
 #include "program/flow.hpp"
 #include "snapshot/png_rgb.hpp"
 
 namespace fs = std::filesystem;
 
-int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: foucault-screenshots SESSIONS OUT\n");
-    return 2;
-  }
+namespace {
+
+int Screenshots(int argc, char** argv) {
+  CLI::App app(
+      "Replays every SESSIONS/*.keys key script and writes each of its snapshots as a full-colour\n"
+      "OUT/NAME.png: the pictures of the guide.",
+      "foucault-screenshots");
+  foucault::UseHelpLayout(app);
+  std::string sessions_dir, out_dir;
+  app.add_option("SESSIONS", sessions_dir, "the folder of the key scripts (NAME.keys)")->required();
+  app.add_option("OUT", out_dir, "the folder for the pictures; made if missing")->required();
+  app.set_version_flag("--version", "foucault-screenshots " FOUCAULT_VERSION, "Show the version and exit");
+  if (const auto code = foucault::ParseCommandLine(app, argc, argv)) return *code;
   std::error_code ec;
-  if (!fs::is_directory(argv[1], ec)) {
-    std::fprintf(stderr, "foucault-screenshots: %s is not a folder\n", argv[1]);
-    return 2;
-  }
+  if (!fs::is_directory(sessions_dir, ec)) return foucault::UsageError(app, sessions_dir + " is not a folder");
   std::vector<fs::path> sessions;
-  for (const auto& entry : fs::directory_iterator(argv[1]))
+  for (const auto& entry : fs::directory_iterator(sessions_dir))
     if (entry.path().extension() == ".keys") sessions.push_back(entry.path());
   std::sort(sessions.begin(), sessions.end());
-  if (sessions.empty()) {
-    std::fprintf(stderr, "foucault-screenshots: no .keys sessions in %s\n", argv[1]);
-    return 2;
+  if (sessions.empty()) return foucault::UsageError(app, "no .keys sessions in " + sessions_dir);
+  fs::create_directories(out_dir, ec);
+  if (!fs::is_directory(out_dir, ec)) {
+    std::fprintf(stderr, "foucault-screenshots: cannot make the folder %s\n", out_dir.c_str());
+    return 1;
   }
-  fs::create_directories(argv[2]);
   int failures = 0;
   std::map<std::string, fs::path> taken;  // snapshot name -> session that made it
   for (const auto& path : sessions) {
@@ -59,7 +67,7 @@ int main(int argc, char** argv) {
         ++failures;
         return;
       }
-      const std::string out = (fs::path(argv[2]) / (snap.name + ".png")).string();
+      const std::string out = (fs::path(out_dir) / (snap.name + ".png")).string();
       if (const foucault::Status written = foucault::WriteRgbPng(snap, out); !written.ok()) {
         std::fprintf(stderr, "%s\n", written.message().c_str());
         ++failures;
@@ -75,4 +83,10 @@ int main(int argc, char** argv) {
     }
   }
   return failures == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return foucault::GuardedMain("foucault-screenshots", [&] { return Screenshots(argc, argv); });
 }

@@ -13,10 +13,12 @@
 #include <vector>
 
 #include "backends/headless/replay.hpp"
+#include "command.hpp"
 #include "files.hpp"
 #include "png_read.hpp"
 #include "program/flow.hpp"
 #include "snapshot/png_rgb.hpp"
+#include "temp_folder.hpp"
 
 namespace foucault {
 namespace {
@@ -128,6 +130,26 @@ TEST_F(GuideScreenshots, ReadmeShowsEveryPictureAndNoOther) {
   for (const std::string& name : shown)
     EXPECT_TRUE(made.count(name)) << "the README shows " << name << ".png, which no session makes";
   for (const std::string& name : made) EXPECT_TRUE(shown.count(name)) << "the README does not show " << name << ".png";
+}
+
+// The tool answers as every command does: --help and --version on stdout
+// with exit code 0, a usage error in a line and the usage with exit code 2.
+TEST(ScreenshotsTool, AnswersAsEveryCommandDoes) {
+  const testing::TempFolder folder;
+  const auto run = [&](const std::string& args) {
+    return testing::RunCommand(testing::Quote(FOUCAULT_SCREENSHOTS_BIN) + " " + args, folder.Dir());
+  };
+  const testing::CommandResult help = run("--help");
+  EXPECT_EQ(help.code, 0);
+  EXPECT_NE(help.out.find("Usage: foucault-screenshots [OPTIONS] SESSIONS OUT"), std::string::npos) << help.out;
+  EXPECT_EQ(help.err, "");
+  const testing::CommandResult version = run("--version");
+  EXPECT_EQ(version.code, 0);
+  EXPECT_EQ(version.out.rfind("foucault-screenshots ", 0), 0u) << version.out;
+  const testing::CommandResult missing = run("");
+  EXPECT_EQ(missing.code, 2);
+  EXPECT_EQ(missing.out, "");
+  EXPECT_NE(missing.err.find("Usage: foucault-screenshots"), std::string::npos) << missing.err;
 }
 
 }  // namespace

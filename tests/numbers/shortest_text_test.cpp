@@ -116,7 +116,22 @@ INSTANTIATE_TEST_SUITE_P(Values, ShortestTextTable,
                                            TextCase{1e-5f, "1e-05"}, TextCase{1785.714f, "1785.714"},
                                            TextCase{0.333333343f, "0.33333334"}, TextCase{16777216, "16777216"},
                                            TextCase{1e10f, "1e+10"}, TextCase{FLT_MAX, "3.4028235e+38"},
-                                           TextCase{1e-45f, "1e-45"}));
+                                           TextCase{1e-45f, "1e-45"}),
+                         // Named by the text: "minus1", "1_95", "1eplus10".
+                         [](const auto& info) {
+                           std::string name;
+                           for (const char c : std::string(info.param.text)) {
+                             if (c == '-')
+                               name += "minus";
+                             else if (c == '+')
+                               name += "plus";
+                             else if (c == '.')
+                               name += '_';
+                             else
+                               name += c;
+                           }
+                           return name;
+                         });
 
 // Over singles of every kind: the line input reads the text back bit for
 // bit, and no text is longer than the shortest scientific form.
