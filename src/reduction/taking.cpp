@@ -17,16 +17,16 @@ float Millimetres(float length, LengthUnit unit) {
   return Store(Wide(length) * 25.4L);
 }
 
-double MovingSourceReading(double fixed_mm, double centre_mm, double R_mm) {
+double MovingSourceReading(double fixed_mm, double centre_mm, double radius_mm) {
   const double u = (fixed_mm - centre_mm) / 2;
-  return fixed_mm / 2 - u * u / R_mm;
+  return fixed_mm / 2 - u * u / radius_mm;
 }
 
-double FixedSourceReading(double moving_mm, double centre_mm, double R_mm) {
+double FixedSourceReading(double moving_mm, double centre_mm, double radius_mm) {
   // m = r / 2 - (r - c)^2 / (4 R); with x = r - c:
   // x^2 / (4 R) - x / 2 + (m - c / 2) = 0, the root of x near 2 (m - c / 2).
   const double q = moving_mm - centre_mm / 2;
-  const double discriminant = 0.25 - q / R_mm;
+  const double discriminant = 0.25 - q / radius_mm;
   if (!(discriminant >= 0)) return std::nan("");
   // x = 2 R (1/2 - sqrt(1/4 - q / R)), written so that it keeps its digits
   // when q is small beside R.
@@ -63,14 +63,14 @@ std::vector<double> MeanRadii(const std::vector<float>& radii_mm, float hole_mm)
 }
 
 std::vector<double> MovingSourcePass(const TestTaking& taking, const std::vector<float>& pass,
-                                     const std::vector<float>& radii_mm, float hole_mm, double R_mm) {
+                                     const std::vector<float>& radii_mm, float hole_mm, double radius_mm) {
   std::vector<double> mm;
   mm.reserve(pass.size());
   const double scale = taking.unit == LengthUnit::kInch ? kMillimetresPerInch : 1.0;
   for (const float reading : pass) mm.push_back(static_cast<double>(reading) * scale);
   if (taking.source == TesterSource::kMoving) return mm;
   const double centre = CentreReading(mm, MeanRadii(radii_mm, hole_mm));
-  for (double& r : mm) r = MovingSourceReading(r, centre, R_mm);
+  for (double& r : mm) r = MovingSourceReading(r, centre, radius_mm);
   return mm;
 }
 

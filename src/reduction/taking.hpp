@@ -54,10 +54,10 @@ float Millimetres(float length, LengthUnit unit);
 // moving-source reading r / 2 - u^2 / R, u = (r - centre) / 2, with `centre`
 // the reading at the centre of the mirror. The source is taken to stand at
 // the centre of curvature.
-double MovingSourceReading(double fixed_mm, double centre_mm, double R_mm);
+double MovingSourceReading(double fixed_mm, double centre_mm, double radius_mm);
 // And back: the fixed-source reading of a moving-source one (the root of
 // the same relation near r = 2 m).
-double FixedSourceReading(double moving_mm, double centre_mm, double R_mm);
+double FixedSourceReading(double moving_mm, double centre_mm, double radius_mm);
 
 // A pass's reading at the centre: the value at MED.RAD = 0 of the
 // least-squares line of its readings against MED.RAD^2 (all in mm).
@@ -70,7 +70,7 @@ std::vector<double> MeanRadii(const std::vector<float>& radii_mm, float hole_mm)
 // Each reading of one pass turned into millimetres of a moving source, in
 // double, the zones' radii and R in mm.
 std::vector<double> MovingSourcePass(const TestTaking& taking, const std::vector<float>& pass,
-                                     const std::vector<float>& radii_mm, float hole_mm, double R_mm);
+                                     const std::vector<float>& radii_mm, float hole_mm, double radius_mm);
 
 // The test the screens take from `taking`: its lengths in mm, its readings
 // the mean, zone by zone, of all its passes turned into moving-source mm.

@@ -22,6 +22,7 @@
 #include "report_output/json_output.hpp"
 #include "report_output/plot_output.hpp"
 #include "report_output/selection.hpp"
+#include "report_output/simulate_output.hpp"
 #include "report_output/text_output.hpp"
 
 namespace foucault {
@@ -33,6 +34,9 @@ constexpr const char* kName = "foucault-report";
 constexpr int kPlotDefaultTests = 8;
 
 constexpr const char* kReportUsage = "foucault-report [OPTIONS] LOG";
+constexpr const char* kSimulateUsage =
+    "foucault-report simulate LOG --view foucault|ronchi|star -o FILE [--test N] [--knife READING] [--slit MM] "
+    "[--lpi N] [--offset MM] [--defocus WAVES]";
 constexpr const char* kMaskUsage =
     "foucault-report mask (LOG | --diameter D --focal-length F [--zones N] [--radii R1,R2,...]) -o FILE "
     "[--test N] [--paper a4|a3]";
@@ -42,8 +46,9 @@ constexpr const char* kMaskUsage =
 class UsageFormatter : public CLI::Formatter {
  public:
   std::string make_usage(const CLI::App* app, std::string) const override {
-    if (app->get_parent() != nullptr) return std::string("Usage: ") + kMaskUsage + "\n";
-    return std::string("Usage: ") + kReportUsage + "\n       " + kMaskUsage + "\n";
+    if (app->get_name() == "mask") return std::string("Usage: ") + kMaskUsage + "\n";
+    if (app->get_name() == "simulate") return std::string("Usage: ") + kSimulateUsage + "\n";
+    return std::string("Usage: ") + kReportUsage + "\n       " + kMaskUsage + "\n       " + kSimulateUsage + "\n";
   }
 };
 
@@ -88,6 +93,18 @@ struct ReportArgs {
   bool zones = false;
   std::string plot;
   std::string screens;
+};
+
+struct SimulateArgs {
+  std::string log;
+  std::string output;
+  std::optional<int> test;
+  std::string view;
+  std::optional<double> knife;
+  double slit = 0.02;
+  double lpi = 100;
+  double offset = -5;
+  double defocus = 8;
 };
 
 struct MaskArgs {
@@ -279,6 +296,44 @@ int RunMask(const CLI::App& app, const MaskArgs& a, std::FILE* out) {
                  a.output + ": " + std::to_string(request.radii_mm.size()) + " zones, outer radii " + radii + " mm\n");
 }
 
+int RunSimulate(const CLI::App& app, const SimulateArgs& a) {
+  if (a.log.empty()) return UsageError(app, "LOG is missing: the test log whose test is simulated");
+  if (!PictureFormatOf(a.output))
+    return UsageError(app, "-o " + a.output + ": the picture is written as a .png, .pdf or .svg file");
+  const bool foucault = a.view == "foucault";
+  if (a.knife && !foucault) return UsageError(app, "--knife goes with --view foucault");
+  if (!(a.slit >= 0 && a.slit <= 5)) return UsageError(app, "--slit: the slit is 0 to 5 mm wide");
+  if (!(a.lpi > 0 && a.lpi <= 2000)) return UsageError(app, "--lpi: a grating of 1 to 2000 lines per inch");
+  if (!(a.defocus >= 0 && a.defocus <= 100)) return UsageError(app, "--defocus: 0 to 100 waves");
+  const LogReading reading = ReadLogFile(a.log);
+  if (!reading.ok()) return Failure(reading.message());
+  const int count = static_cast<int>(reading->size());
+  if (count == 0) return Failure(a.log + " holds no tests to simulate");
+  const Result<std::vector<int>> s = TestsByNumber({a.test.value_or(-1)}, count);
+  if (!s.ok()) return UsageError(app, s.message());
+  FilePlan plan;
+  plan.Reads(a.log, "the test log");
+  plan.Writes(a.output, "the picture of -o");
+  if (const Status planned = plan.Check(); !planned.ok()) return Refused(planned);
+  SimulateRequest request;
+  request.view = foucault             ? SimulatedView::kFoucault
+                 : a.view == "ronchi" ? SimulatedView::kRonchi
+                                      : SimulatedView::kStar;
+  request.knife = a.knife;
+  request.slit_mm = a.slit;
+  request.lines_per_inch = a.lpi;
+  request.offset_mm = a.offset;
+  request.defocus_waves = a.defocus;
+  const int n = s->front();
+  const Status written =
+      WriteSimulation((*reading)[static_cast<std::size_t>(n - 1)], n, NameOf(a.log), request, a.output);
+  if (!written.ok()) {
+    if (written.error().bad_request()) return UsageError(app, written.message());
+    return Failure(written.message());
+  }
+  return 0;
+}
+
 // A list option: one value per occurrence (split at commas where it
 // takes a list), repeatable, the values of every occurrence kept.
 CLI::Option* Repeatable(CLI::Option* option) {
@@ -308,6 +363,17 @@ constexpr const char* kMaskFooter =
     "those of --radii. Print the file at 100 % (no fitting to the page) and measure the 100 mm bar.\n"
     "A4 holds one sheet up to 190 mm; a larger mirror is split over A4 sheets with marks to lay them\n"
     "together, or drawn on one A3 sheet with --paper a3 (up to 277 mm). An SVG is one sheet.\n"
+    "\n"
+    "Exit status: 0 done; 1 the log cannot be read or the file cannot be written; 2 a usage error.\n";
+
+constexpr const char* kSimulateFooter =
+    "The mirror is the test's target figure plus its measured surface error, the zonal profile joined by a\n"
+    "cubic spline, from the hole (if any) to the edge, with the test's source (moving or fixed). The\n"
+    "knife comes from the left and stands across the axis at the reading --knife gives, in the test's own\n"
+    "unit, sense and source; without it, one picture per zone at that zone's own reading, its Couder\n"
+    "windows outlined: the screen as it should look. The star test is of the wavefront against the target:\n"
+    "a star at the focus of the finished telescope, or an artificial star at the centre of curvature when\n"
+    "the target is a sphere.\n"
     "\n"
     "Exit status: 0 done; 1 the log cannot be read or the file cannot be written; 2 a usage error.\n";
 
@@ -364,7 +430,42 @@ int ReportCommand(int argc, char** argv, std::FILE* out) {
       ->type_name("PAPER")
       ->check(CLI::IsMember({"a4", "a3"}));
 
+  SimulateArgs sim;
+  CLI::App* simulate =
+      app.add_subcommand("simulate", "what the knife, a grating or a star shows (foucault-report simulate --help)");
+  simulate->description(
+      "Draws what a test's mirror should show: its face past the knife (the Foucaultgram), through a Ronchi\n"
+      "grating (the Ronchigram), or a star's image in and out of focus, simulated from its smoothed\n"
+      "zonal profile, as a PNG, PDF or SVG.");
+  simulate->footer(kSimulateFooter);
+  simulate->add_option("LOG", sim.log, "the mirror's test log");
+  simulate->add_option("--test", sim.test, "the test (1 the first, -1 the last, the default)")->type_name("N");
+  simulate->add_option("--view", sim.view, "foucault, ronchi or star")
+      ->type_name("VIEW")
+      ->required()
+      ->check(CLI::IsMember({"foucault", "ronchi", "star"}));
+  simulate->add_option("-o,--output", sim.output, "the picture's file, .png, .pdf or .svg")
+      ->type_name("FILE")
+      ->required();
+  simulate->add_option("--knife", sim.knife, "the knife's reading, in the test's own unit (default: each zone's own)")
+      ->type_name("READING");
+  simulate->add_option("--slit", sim.slit, "the slit's width in mm (default 0.02)")->type_name("MM");
+  simulate->add_option("--lpi", sim.lpi, "the grating's lines per inch (default 100)")->type_name("N");
+  simulate->add_option("--offset", sim.offset, "the grating from the centre of curvature in mm (default -5, inside)")
+      ->type_name("MM");
+  simulate->add_option("--defocus", sim.defocus, "the star test's defocus either side, in waves (default 8)")
+      ->type_name("WAVES");
+
   if (const auto code = ParseCommandLine(app, argc, argv)) return *code;
+  if (simulate->parsed()) {
+    for (const CLI::Option* option : report_options) {
+      if (option->count() == 0) continue;
+      if (option->get_positional()) return UsageError(app, "the simulation's LOG goes after the word simulate");
+      return UsageError(app, "the simulation takes its own options, after the word simulate: " + option->get_name() +
+                                 " is not one of them");
+    }
+    return RunSimulate(app, sim);
+  }
   if (mask->parsed()) {
     for (const CLI::Option* option : report_options) {
       if (option->count() == 0) continue;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "conic_rays.hpp"
 #include "reduction/mirror.hpp"
 #include "reduction/taking.hpp"
 #include "worked_example.hpp"
@@ -14,49 +15,23 @@
 namespace foucault {
 namespace {
 
-// Where a ray from the point source at (0, s) on the axis, reflected by the
-// conic z = r^2 / (R + sqrt(R^2 - (1 + b) r^2)) at radius r, crosses the
-// axis again: exact plane geometry, in double.
-double AxisCrossing(double r, double R, double b, double s) {
-  const double k = 1 + b;
-  const double root = std::sqrt(R * R - k * r * r);
-  const double z = r * r / (R + root);
-  const double slope = r / root;  // dz/dr of the conic
-  // The unit normal (towards the centre of curvature) and the incoming ray.
-  const double nl = std::hypot(slope, 1.0);
-  const double nr = -slope / nl, nz = 1 / nl;
-  double dr = r - 0, dz = z - s;  // from the source to the mirror
-  const double d = std::hypot(dr, dz);
-  dr /= d;
-  dz /= d;
-  const double dot = dr * nr + dz * nz;
-  const double er = dr - 2 * dot * nr, ez = dz - 2 * dot * nz;  // reflected
-  // r + t er = 0.
-  const double t = -r / er;
-  return z + t * ez;
-}
-
 // The knife readings of a mirror's zones (at their mean radii), relative to
 // the centre's, for a source that moves with the knife (it stands where
 // the zone's normals meet the axis) or stays at the paraxial centre of
-// curvature.
+// curvature, z = R.
 std::vector<double> MovingReadings(const std::vector<double>& med, double R, double b) {
+  const testing::Conic c{R, b};
   std::vector<double> out;
-  const double centre = AxisCrossing(1e-4, R, b, R);  // the normals near the centre meet at R
-  for (const double m : med) {
-    // The normal at m meets the axis at z + r / slope.
-    const double k = 1 + b;
-    const double root = std::sqrt(R * R - k * m * m);
-    const double z = m * m / (R + root);
-    out.push_back(z + root - centre);
-  }
+  out.reserve(med.size());
+  for (const double m : med) out.push_back(testing::NormalsMeetZ(c, m) - R);
   return out;
 }
 
 std::vector<double> FixedReadings(const std::vector<double>& med, double R, double b) {
+  const testing::Conic c{R, b};
   std::vector<double> out;
-  const double centre = AxisCrossing(1e-4, R, b, R);
-  for (const double m : med) out.push_back(AxisCrossing(m, R, b, R) - centre);
+  out.reserve(med.size());
+  for (const double m : med) out.push_back(testing::AxisCrossingZ(m, c.Sag(m), c.Slope(m), R) - R);
   return out;
 }
 
@@ -84,6 +59,7 @@ TEST_P(FixedSource, ReadingsOfAParaboloidBecomeItsMovingSourceReadings) {
   const double centre = CentreReading(fixed, med);
   // The readings' zero is arbitrary: compare their differences from zone 1.
   std::vector<double> converted;
+  converted.reserve(fixed.size());
   for (const double r : fixed) converted.push_back(MovingSourceReading(r, centre, R));
   for (int i = 1; i < n; ++i) {
     const double got = converted[i] - converted[0];
