@@ -31,6 +31,7 @@ var Module = (function () {
   const openButton = element('open-log');
   const fileInput = element('log-file');
   const saveButton = element('save-log');
+  const asideButton = element('save-aside');
   const pictureButton = element('picture');
   const keysButton = element('show-keys');
 
@@ -39,7 +40,10 @@ var Module = (function () {
     waiting: false, waitSerial: 0, ended: false, exitCode: null, events: [], error: null, tonesSounded: 0,
     // The stored log: 'kept' (read, and each new test appended), 'refused'
     // (it does not read, and is left alone) or 'unusable' (no storage).
-    log: null, appended: 0, message: null,
+    // `appended` counts the tests written there, `aside` those kept aside
+    // in the page; `timings` are the milliseconds the program last took to
+    // read the stored log, to keep a test and to check a file opened.
+    log: null, appended: 0, aside: 0, message: null, timings: { load: null, keep: null, check: null },
   };
   let audio = null;
   let blink = null;
@@ -56,6 +60,9 @@ var Module = (function () {
   function applyLayout() {
     const touch = window.matchMedia('(pointer: coarse)').matches;
     document.body.classList.toggle('touch', touch);
+    // What lies under the bar (the key list, the end's panel) starts where
+    // the bar ends, also where it wraps.
+    document.body.style.setProperty('--bar-height', bar.offsetHeight + 'px');
     const ratio = window.devicePixelRatio || 1;
     const width = document.documentElement.clientWidth;
     const height = window.innerHeight - bar.offsetHeight - notes.offsetHeight;
@@ -236,17 +243,33 @@ var Module = (function () {
   const refuse = () => { throw new Error(storageProblem); };
   const store = FoucaultLog.logStore(storage || { getItem: refuse, setItem: refuse, removeItem: refuse });
   const encoder = new TextEncoder();
-  // What the page hands the program: the text of a log and a file's name.
+  const decoder = new TextDecoder('utf-8', { ignoreBOM: true });
+  // What the page hands the program: a text (a log, or why the storage
+  // refused a write) and a file's name.
   let handed = null;
   let logLimit = 0;
   let checked = null;
+  // The log as this page holds it: the name of its file, and the mark of
+  // the file opened into the storage when the page started.
+  let logName = FoucaultLog.DEFAULT_NAME;
+  let startMark = null;
+  // The stored text last handed over, which a write adds to.
+  let lastStored = '';
+  let downloadBytes = null;
+  // Tests kept aside: how many the page has, and how many of them the last
+  // download held.
+  let asideSaved = 0;
+  // How long the program took over the log (for the measurements).
+  let logStarted = null;
+  const since = (start) => Math.round(performance.now() - start);
 
   function handedBytes(part) {
     return (handed && handed[part]) || new Uint8Array(0);
   }
 
   function updateLogButtons() {
-    saveButton.disabled = store.text() === '';
+    saveButton.disabled = store.text() === '' && state.aside === 0;
+    asideButton.hidden = state.aside === 0;
   }
 
   // The program starts: the stored log is handed over to be read.
@@ -258,12 +281,19 @@ var Module = (function () {
       showMessage(`This browser keeps no test log for the page (${loaded.error}), so this session keeps no tests.`);
       return -1;
     }
-    state.log = 'kept';
+    logName = store.name();
+    startMark = store.opened();
+    handed = [encoder.encode(loaded.value || ''), encoder.encode(logName)];
+    logStarted = performance.now();
+    return loaded.value ? 1 : 0;
+  }
+
+  function logReady(keeps) {
+    state.timings.load = since(logStarted);
+    logStarted = null;
+    if (keeps) state.log = 'kept';
     openButton.disabled = false;
     updateLogButtons();
-    if (!loaded.value) return 0;
-    handed = [encoder.encode(loaded.value), new Uint8Array(0)];
-    return 1;
   }
 
   function logRefused(what) {
@@ -272,20 +302,60 @@ var Module = (function () {
                 'Download the log gives it, to mend by hand)');
   }
 
-  function appendRecord(text) {
-    const done = store.append(text);
+  // The stored log as it is now, for the program to add a test to.
+  function logNow() {
+    const now = store.load();
+    if (!now.ok) return -1;
+    lastStored = now.value || '';
+    handed = [encoder.encode(lastStored), encoder.encode(logName)];
+    if (logStarted === null) logStarted = performance.now();
+    return store.opened() === startMark ? 1 : 2;
+  }
+
+  function logWrite(bytes) {
+    const done = store.write(lastStored + bytes);
     if (!done.ok) {
-      showMessage(`The test is not kept: ${done.error}.`);
+      handed = [encoder.encode(done.error), encoder.encode(logName)];
       return 0;
     }
     state.appended += 1;
-    updateLogButtons();
     return 1;
+  }
+
+  function logAside(count) {
+    state.aside = count;
+    if (count === 0) asideSaved = 0;
+    updateLogButtons();
+  }
+
+  // What the program says of the log; the end of its work on a test.
+  function logMessage(text) {
+    if (logStarted !== null) state.timings.keep = since(logStarted);
+    logStarted = null;
+    updateLogButtons();
+    showMessage(text);
+  }
+
+  // Downloads the page's log, as the program gives it: the stored log when
+  // it is this page's, or the page's own with the tests it keeps aside.
+  function downloadLog() {
+    let text = store.text();
+    if (!state.error) {
+      downloadBytes = null;
+      Module._foucault_page_log();
+      handed = null;
+      logStarted = null;
+      if (downloadBytes) text = decoder.decode(downloadBytes);
+      downloadBytes = null;
+    }
+    asideSaved = state.aside;
+    download(new Blob([text], { type: LOG_TYPE }), logName);
   }
 
   // A file the user opens: a good log takes the stored log's place and the
   // program starts again from the title with it, as foucault FILE does; a
-  // bad one is refused with its one line and the session goes on.
+  // bad one is refused with its one line and the session goes on. A file
+  // larger than the page can keep is refused by its size, unread.
   async function openLog(file) {
     let bytes = new Uint8Array(0);
     if (file.size <= logLimit) {
@@ -299,13 +369,15 @@ var Module = (function () {
     if (state.error) return;
     handed = [bytes, encoder.encode(file.name)];
     checked = null;
+    const start = performance.now();
     Module._foucault_check_log(file.size);
+    state.timings.check = since(start);
     handed = null;
     if (checked !== '') {
       showMessage(checked || `${file.name}: could not be checked`);
       return;
     }
-    const text = new TextDecoder('utf-8', { ignoreBOM: true }).decode(bytes);
+    const text = decoder.decode(bytes);
     if (state.log === 'unusable') {
       showMessage(`${file.name}: cannot be opened here, since this browser keeps no test log for the page.`);
       return;
@@ -330,8 +402,14 @@ var Module = (function () {
     fileInput.value = '';
     if (file) openLog(file);
   });
-  saveButton.addEventListener('click', () => {
-    download(new Blob([store.text()], { type: LOG_TYPE }), store.name());
+  saveButton.addEventListener('click', downloadLog);
+  asideButton.addEventListener('click', downloadLog);
+  // Tests kept aside live only in this page until they are downloaded.
+  window.addEventListener('beforeunload', (event) => {
+    if (state.aside > asideSaved) {
+      event.preventDefault();
+      event.returnValue = '';
+    }
   });
 
   // --- Keys -----------------------------------------------------------------
@@ -416,8 +494,8 @@ var Module = (function () {
     canvas,
     foucaultPage: {
       present, cursor: showCursor, takeKey, beginWait, waitForKey, tone, mode, ended,
-      loadLog, handedBytes, logRefused, appendRecord, logMessage: showMessage,
-      logChecked: (error) => { checked = error; },
+      logRoom: () => FoucaultLog.LOG_ROOM, loadLog, handedBytes, logReady, logRefused, logNow, logWrite, logAside,
+      logMessage, logChecked: (error) => { checked = error; }, logDownload: (bytes) => { downloadBytes = bytes.slice(); },
     },
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
