@@ -244,11 +244,11 @@ var Module = (function () {
   const store = FoucaultLog.logStore(storage || { getItem: refuse, setItem: refuse, removeItem: refuse });
   const encoder = new TextEncoder();
   const decoder = new TextDecoder('utf-8', { ignoreBOM: true });
-  // What the page hands the program: a text (a log, or why the storage
-  // refused a write) and a file's name.
+  // What the page hands the program (and the log reader): a text (a log,
+  // the reader's answer, or why the storage refused a write), a file's name
+  // and records to add to the log.
   let handed = null;
   let logLimit = 0;
-  let checked = null;
   // The log as this page holds it: the name of its file, and the mark of
   // the file opened into the storage when the page started.
   let logName = FoucaultLog.DEFAULT_NAME;
@@ -262,6 +262,79 @@ var Module = (function () {
   // How long the program took over the log (for the measurements).
   let logStarted = null;
   const since = (start) => Math.round(performance.now() - start);
+
+  // The program's log reader away from the page: a worker started from
+  // page-log.js runs the program's judgement of a log (foucault_check_log), so
+  // that a large log does not freeze the page. Where no worker can run, the
+  // page runs the judgement itself, while the program waits.
+  let worker = null;
+  const asked = new Map();
+  let askedCount = 0;
+  function dropWorker() {
+    if (worker) worker.terminate();
+    worker = null;
+    for (const resolve of asked.values()) resolve(null);
+    asked.clear();
+  }
+  try {
+    worker = new Worker('page-log.js');
+    worker.onmessage = (event) => {
+      if (event.data.broken) {
+        dropWorker();
+        return;
+      }
+      const resolve = asked.get(event.data.id);
+      asked.delete(event.data.id);
+      if (resolve) resolve(event.data);
+    };
+    worker.onerror = dropWorker;
+  } catch (e) {
+    worker = null;
+  }
+  let judgedHere = null;
+  // The reader's answer { number, bytes } to `call` on a log's text (bytes)
+  // named `name`, with `records` (bytes) for an addition.
+  async function judgeLog(call, text, name, records, size, room) {
+    const parts = [text, encoder.encode(name), records];
+    let answer = null;
+    if (worker) {
+      const id = ++askedCount;
+      answer = await new Promise((resolve) => {
+        asked.set(id, resolve);
+        worker.postMessage({ id, call, size, room, parts });
+      });
+    }
+    if (!answer) {
+      // Once the program that asked has gone to sleep.
+      await null;
+      handed = parts;
+      judgedHere = null;
+      Module._foucault_check_log(call, size, room);
+      handed = null;
+      answer = judgedHere || { number: -1, bytes: encoder.encode(`${name}: could not be checked`) };
+    }
+    return answer;
+  }
+  // A large log takes the reader a few seconds, which the page says.
+  const SLOW_MILLIS = 300;
+  async function judgeSaid(call, text, name, records, size, room) {
+    const slow = setTimeout(() => {
+      if (state.error) return;
+      status.textContent = 'Reading the test log\u2026';
+      status.hidden = false;
+    }, SLOW_MILLIS);
+    const answer = await judgeLog(call, text, name, records, size, room);
+    clearTimeout(slow);
+    if (!state.error) status.hidden = true;
+    return answer;
+  }
+  // The program's call: the answer's text is handed over, its number
+  // returned.
+  async function judge(call, text, name, records, size, room) {
+    const answer = await judgeSaid(call, text, name, records, size, room);
+    handed = [answer.bytes];
+    return answer.number;
+  }
 
   function handedBytes(part) {
     return (handed && handed[part]) || new Uint8Array(0);
@@ -367,14 +440,12 @@ var Module = (function () {
       }
     }
     if (state.error) return;
-    handed = [bytes, encoder.encode(file.name)];
-    checked = null;
     const start = performance.now();
-    Module._foucault_check_log(file.size);
+    const answer = await judgeSaid(FoucaultLog.JUDGE_READ, bytes, file.name, new Uint8Array(0), file.size, logLimit);
     state.timings.check = since(start);
-    handed = null;
-    if (checked !== '') {
-      showMessage(checked || `${file.name}: could not be checked`);
+    if (state.error) return;
+    if (answer.number < 0) {
+      showMessage(decoder.decode(answer.bytes) || `${file.name}: could not be checked`);
       return;
     }
     const text = decoder.decode(bytes);
@@ -495,7 +566,8 @@ var Module = (function () {
     foucaultPage: {
       present, cursor: showCursor, takeKey, beginWait, waitForKey, tone, mode, ended,
       logRoom: () => FoucaultLog.LOG_ROOM, loadLog, handedBytes, logReady, logRefused, logNow, logWrite, logAside,
-      logMessage, logChecked: (error) => { checked = error; }, logDownload: (bytes) => { downloadBytes = bytes.slice(); },
+      logMessage, judge, judged: (number, bytes) => { judgedHere = { number, bytes }; },
+      logDownload: (bytes) => { downloadBytes = bytes.slice(); },
     },
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),

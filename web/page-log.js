@@ -1,7 +1,8 @@
 // The page's test log and pictures, apart from the page itself so that node
 // can test them: the log is kept in the browser's storage as the very text
 // a log file holds, each test written there as the program's log reader
-// appended it, and the names of the files the page downloads.
+// appended it, and the names of the files the page downloads. Started as a
+// worker, this file runs the program's log reader away from the page.
 (function (root) {
   'use strict';
 
@@ -113,7 +114,55 @@
     };
   }
 
-  const api = { LOG_KEY, NAME_KEY, OPENED_KEY, DEFAULT_NAME, LOG_ROOM, appendedLog, losesStored, pictureName, storageReason, logStore };
+  // What the program's log reader is asked (foucault_check_log): to read a log,
+  // or to add records to one.
+  const JUDGE_READ = 1;
+  const JUDGE_APPEND = 2;
+
+  // The worker the page starts from this very file: the program's log
+  // reader, with no program running, judging each log the page sends it
+  // ({ id, call, size, room, parts: [text, name, records] as UTF-8 bytes })
+  // and answering { id, number, bytes } as foucault_check_log answers; or
+  // { broken } when it cannot.
+  function serveJudgements(scope) {
+    let request = null;
+    let answer = null;
+    let ready = false;
+    const waiting = [];
+    const judge = (message) => {
+      request = message;
+      answer = null;
+      scope.Module._foucault_check_log(message.call, message.size, message.room);
+      request = null;
+      if (!answer) {
+        scope.postMessage({ id: message.id, broken: 'no answer' });
+        return;
+      }
+      scope.postMessage({ id: message.id, number: answer.number, bytes: answer.bytes }, [answer.bytes.buffer]);
+    };
+    scope.Module = {
+      noInitialRun: true,
+      foucaultPage: {
+        handedBytes: (part) => (request && request.parts[part]) || new Uint8Array(0),
+        judged: (number, bytes) => { answer = { number, bytes }; },
+      },
+      print: (text) => console.log(text),
+      printErr: (text) => console.warn(text),
+      onRuntimeInitialized: () => {
+        ready = true;
+        waiting.splice(0).forEach(judge);
+      },
+      onAbort: (what) => scope.postMessage({ broken: String(what) }),
+    };
+    scope.onmessage = (event) => {
+      if (ready) judge(event.data);
+      else waiting.push(event.data);
+    };
+    scope.importScripts('foucault.js');
+  }
+
+  const api = { JUDGE_READ, JUDGE_APPEND, LOG_KEY, NAME_KEY, OPENED_KEY, DEFAULT_NAME, LOG_ROOM, appendedLog, losesStored, pictureName, storageReason, logStore };
   if (typeof module === 'object' && module.exports) module.exports = api;
   else root.FoucaultLog = api;
+  if (typeof WorkerGlobalScope !== 'undefined' && root instanceof WorkerGlobalScope) serveJudgements(root);
 })(typeof window !== 'undefined' ? window : globalThis);

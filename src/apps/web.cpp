@@ -8,6 +8,10 @@
 // appends it. A stored log that does not read is left as it is and the
 // session keeps no tests, so that nothing the user had is lost.
 //
+// Reading a large log takes the reader a few seconds in the browser, so the
+// reader judges each log in a worker of the page's own (foucault_check_log),
+// while the program sleeps and the page goes on.
+//
 // Every tab of the page shares the one storage, and another tab may put
 // another mirror's log there meanwhile. Each page keeps the log it holds
 // (its text when the page started, or when the page last wrote it) and
@@ -41,11 +45,28 @@ EM_JS(double, web_log_room, (), { return Module.foucaultPage.logRoom(); });
 // why). The page learns the largest file it may hand over.
 EM_JS(int, web_log_load, (double max_bytes), { return Module.foucaultPage.loadLog(max_bytes); });
 
-// What the page hands over, as UTF-8 bytes: part 0 a text (the stored log, a
-// file being opened, or why the storage refused a write), part 1 the name
-// of that log's file. Their count, then a copy.
+// What the page hands over, as UTF-8 bytes: part 0 a text (the stored log,
+// what the log reader answered, or why the storage refused a write), part 1
+// the name of the log's file, part 2 records to add to the text. Their
+// count, then a copy.
 EM_JS(double, web_handed_size, (int part), { return Module.foucaultPage.handedBytes(part).length; });
 EM_JS(void, web_handed_copy, (int part, char* to), { HEAPU8.set(Module.foucaultPage.handedBytes(part), to); });
+
+// Has the log reader judge a log (foucault_check_log) away from the page, so that
+// a large log does not freeze it: the answer is returned, and its text is
+// handed over as part 0. The program sleeps meanwhile.
+// clang-format off
+EM_ASYNC_JS(int, web_judge, (int call, const char* text, double text_size, const char* name, const char* records,
+                             double records_size), {
+  return await Module.foucaultPage.judge(call, HEAPU8.slice(text, text + text_size), UTF8ToString(name),
+                                         HEAPU8.slice(records, records + records_size), text_size, 0);
+});
+// clang-format on
+
+// What foucault_check_log answers: a number (kJudgeRefused or what the call
+// counts) and a text of `size` bytes.
+EM_JS(void, web_judged, (int answer, const char* text, double size),
+      { Module.foucaultPage.judged(answer, HEAPU8.slice(text, text + size)); });
 
 // The stored log does not read: the page shows why, and keeps it.
 EM_JS(void, web_log_refused, (const char* message), { Module.foucaultPage.logRefused(UTF8ToString(message)); });
@@ -69,9 +90,6 @@ EM_JS(void, web_log_aside, (int count), { Module.foucaultPage.logAside(count); }
 // A one-line message about the log, shown on the page.
 EM_JS(void, web_log_message, (const char* message), { Module.foucaultPage.logMessage(UTF8ToString(message)); });
 
-// The answer to a file the user opens: empty when it is a good log.
-EM_JS(void, web_log_checked, (const char* error), { Module.foucaultPage.logChecked(UTF8ToString(error)); });
-
 // The text of the page's log, `size` bytes of UTF-8, for the user to download.
 EM_JS(void, web_log_download, (const char* text, double size),
       { Module.foucaultPage.logDownload(HEAPU8.subarray(text, text + size)); });
@@ -79,8 +97,12 @@ EM_JS(void, web_log_download, (const char* text, double size),
 namespace foucault {
 namespace {
 
-enum HandedPart { kHandedText = 0, kHandedName = 1 };
+enum HandedPart { kHandedText = 0, kHandedName = 1, kHandedRecords = 2 };
 enum StoredNow { kStoredUnreadable = -1, kStoredAsStarted = 1, kStoredReopened = 2 };
+// What foucault_check_log is asked: to read a log as a page that adds tests to
+// it, or to add records to it.
+enum JudgeCall { kJudgeRead = 1, kJudgeAppend = 2 };
+constexpr int kJudgeRefused = -1;
 
 // What the page has handed over, byte for byte.
 std::string Handed(HandedPart part) {
@@ -99,6 +121,33 @@ std::string SizeText(long long bytes) {
   return std::to_string(bytes) + " bytes";
 }
 
+// Records as one text that reads as them, in their order, to hand to the
+// log reader; refused when one of them would not read back as itself.
+Result<std::string> RecordsText(const std::vector<LogRecord>& records) {
+  std::string text;
+  for (const LogRecord& record : records) {
+    Result<std::string> composed = ComposeRecord(record);
+    if (!composed.ok()) return composed.error();
+    if (!text.empty()) text += '\n';
+    text += *composed;
+  }
+  return text;
+}
+
+// The log reader's answer, judged away from the page (foucault_check_log).
+struct Judged {
+  int answer = kJudgeRefused;
+  std::string text;
+};
+
+Judged JudgeAway(JudgeCall call, const std::string& text, const std::string& name, const std::string& records) {
+  Judged judged;
+  judged.answer = web_judge(call, text.data(), static_cast<double>(text.size()), name.c_str(), records.data(),
+                            static_cast<double>(records.size()));
+  judged.text = Handed(kHandedText);
+  return judged;
+}
+
 // The log this page holds, and the tests it keeps aside.
 class PageLog {
  public:
@@ -114,8 +163,6 @@ class PageLog {
     ends_.assign(1, held_.size());
     aside_.clear();
   }
-
-  [[nodiscard]] const std::string& name() const { return name_; }
 
   // Keeps a test just reduced: in the stored log when it is this page's,
   // aside in the page when it is not or when the storage refuses it. The
@@ -176,35 +223,41 @@ class PageLog {
     return std::nullopt;
   }
 
+  // The log reader's addition of `records` to `text`: the bytes to add and
+  // the last one's number, or the reader's reason without the log's name.
+  [[nodiscard]] Result<Appending> Append(const std::string& text, const std::vector<LogRecord>& records) const {
+    const Result<std::string> listed = RecordsText(records);
+    if (!listed.ok()) return listed.error();
+    Judged judged = JudgeAway(kJudgeAppend, text, name_, *listed);
+    if (judged.answer == kJudgeRefused) return Error(WithoutName(judged.text));
+    return Appending{std::move(judged.text), judged.answer};
+  }
+
   // Writes the tests kept aside from `from` on, and then `record`, at the
   // end of the stored log `stored`, each judged by the reader as the
   // desktop judges it; the record's number in the log, or why it is not
   // written.
   Result<int> Write(const std::string& stored, std::size_t from, const LogRecord& record) {
-    std::string text = stored;
-    int number = 0;
-    for (std::size_t i = from; i <= aside_.size(); ++i) {
-      const Result<Appending> appending = AppendToLog(text, i < aside_.size() ? aside_[i] : record, name_);
-      if (!appending.ok()) return Error(WithoutName(appending.message()));
-      text += appending->bytes;
-      number = appending->number;
-    }
-    if (static_cast<long long>(text.size()) > room_)
+    std::vector<LogRecord> records(aside_.begin() + static_cast<std::ptrdiff_t>(from), aside_.end());
+    records.push_back(record);
+    const Result<Appending> appending = Append(stored, records);
+    if (!appending.ok()) return appending.error();
+    if (static_cast<long long>(stored.size() + appending->bytes.size()) > room_)
       return Error("the log would pass the " + SizeText(room_) +
                    " this browser keeps of it: download it, and keep new tests in a new log");
-    if (web_log_write(text.c_str() + stored.size()) == 0) return Error(Handed(kHandedText));
-    Hold(name_, std::move(text));
+    if (web_log_write(appending->bytes.c_str()) == 0) return Error(Handed(kHandedText));
+    Hold(name_, stored + appending->bytes);
     web_log_aside(0);
-    return number;
+    return appending->number;
   }
 
   // Keeps a test that is not in the stored log at the end of the page's
   // own log, for the user to download.
   void KeepAside(const LogRecord& record, const std::string& why) {
-    const Result<Appending> appending = AppendToLog(held_, record, name_);
+    const Result<Appending> appending = Append(held_, {record});
     if (!appending.ok()) {
       const std::string said =
-          "test not kept: " + why + "; and it cannot be kept aside either (" + WithoutName(appending.message()) + ")";
+          "test not kept: " + why + "; and it cannot be kept aside either (" + appending.message() + ")";
       web_log_message(said.c_str());
       return;
     }
@@ -249,46 +302,84 @@ ProgramOptions StoredLogOptions() {
   page_log.SetRoom(static_cast<long long>(web_log_room()));
   const int stored = web_log_load(static_cast<double>(page_log.room()));
   if (stored < 0) return options;
+  const std::string name = Handed(kHandedName);
   std::string text = stored > 0 ? Handed(kHandedText) : std::string();
   if (stored > 0) {
-    const LogReading reading = ReadLogToAppend(text, kStoredLogName);
-    if (!reading.ok()) {
-      page_log.Hold(Handed(kHandedName), std::move(text));
-      web_log_refused(reading.message().c_str());
+    const Judged judged = JudgeAway(kJudgeRead, text, kStoredLogName, "");
+    // The last test, read again from its own text.
+    const LogReading last = judged.answer == kJudgeRefused ? Error(judged.text) : ReadLog(judged.text, kStoredLogName);
+    if (!last.ok()) {
+      page_log.Hold(name, std::move(text));
+      web_log_refused(last.message().c_str());
       web_log_ready(0);
       return options;
     }
-    if (!reading->empty()) options.opening = reading->back().test;
+    if (!last->empty()) options.opening = last->back().test;
   }
-  page_log.Hold(Handed(kHandedName), std::move(text));
+  page_log.Hold(name, std::move(text));
   web_log_ready(1);
   options.readings_reduced = [](const Run& run) { page_log.Keep(RecordOfReduction(run)); };
   return options;
 }
 
+// foucault_check_log's answers: a number and a text.
+void Answer(int answer, const std::string& text) { web_judged(answer, text.data(), static_cast<double>(text.size())); }
+
+// foucault_check_log's answer to a read: the number of tests and the last one's
+// record, or the one line that refuses the log.
+void JudgeRead(double size, double room) {
+  const std::string name = Handed(kHandedName);
+  if (size > static_cast<double>(kMaxLogBytes)) return Answer(kJudgeRefused, LogTooLarge(name));
+  if (room > 0 && size > room)
+    return Answer(kJudgeRefused, LogMessage(name, 0,
+                                            "is larger than the " + SizeText(static_cast<long long>(room)) +
+                                                " this browser keeps of a test log (foucault FILE opens it on a "
+                                                "computer)"));
+  const LogReading reading = ReadLogToAppend(Handed(kHandedText), name);
+  if (!reading.ok()) return Answer(kJudgeRefused, reading.message());
+  if (reading->empty()) return Answer(0, "");
+  const Result<std::string> last = ComposeRecord(reading->back());
+  if (!last.ok()) return Answer(kJudgeRefused, LogMessage(name, reading->back().line, last.message()));
+  Answer(static_cast<int>(reading->size()), *last);
+}
+
+// foucault_check_log's answer to an addition: the bytes that add the records to
+// the text, and the last one's number in the log; or the one line that
+// says why they cannot be added.
+void JudgeAppend() {
+  const std::string name = Handed(kHandedName);
+  std::string text = Handed(kHandedText);
+  const std::size_t before = text.size();
+  const LogReading records = ReadLog(Handed(kHandedRecords), name);
+  if (!records.ok()) return Answer(kJudgeRefused, records.message());
+  int number = 0;
+  for (const LogRecord& record : *records) {
+    const Result<Appending> appending = AppendToLog(text, record, name);
+    if (!appending.ok()) return Answer(kJudgeRefused, appending.message());
+    text += appending->bytes;
+    number = appending->number;
+  }
+  Answer(number, text.substr(before));
+}
+
 }  // namespace
 }  // namespace foucault
 
-// Checks a file the user opens, `size` bytes long, whose name and bytes the
-// page hands over (no bytes when there are too many of them): the page is
-// told what is wrong with it, or that it is a good log, as foucault FILE
-// would take it. A file larger than the page can keep is refused by its
-// size alone. Called by the page while the program waits; it does not wait
-// itself.
-extern "C" EMSCRIPTEN_KEEPALIVE void foucault_check_log(double size) {
-  using namespace foucault;
-  const std::string name = Handed(kHandedName);
-  std::string error;
-  if (size > static_cast<double>(kMaxLogBytes)) {
-    error = LogTooLarge(name);
-  } else if (size > static_cast<double>(page_log.room())) {
-    error = LogMessage(name, 0,
-                       "is larger than the " + SizeText(page_log.room()) +
-                           " this browser keeps of a test log (foucault FILE opens it on a computer)");
-  } else if (const LogReading reading = ReadLogToAppend(Handed(kHandedText), name); !reading.ok()) {
-    error = reading.message();
+// The log reader's judgement of what the page hands over (a log as part 0,
+// its file's name as part 1, records as part 2), answered through
+// web_judged. kJudgeRead reads a log `size` bytes long as foucault FILE
+// would take it, and refuses by its size alone a file larger than the page
+// keeps (`room`, 0 for no such limit), when no bytes are handed over;
+// kJudgeAppend adds the records to it in turn, as the desktop would add
+// them. The page runs it in a worker of its own, where no program runs, so
+// that a large log does not freeze the page; or, without one, on the page
+// while the program waits (it does not wait itself).
+extern "C" EMSCRIPTEN_KEEPALIVE void foucault_check_log(int call, double size, double room) {
+  if (call == foucault::kJudgeAppend) {
+    foucault::JudgeAppend();
+  } else {
+    foucault::JudgeRead(size, room);
   }
-  web_log_checked(error.c_str());
 }
 
 // Hands the page the log it downloads (web_log_download). Called by the
