@@ -385,8 +385,41 @@ var Module = (function () {
     return store.opened() === startMark ? 1 : 2;
   }
 
+  // The stored log held for this page alone, against its other tabs, from
+  // the reading of the log to the write of a test, or to the opening of a
+  // file: a Web Lock, where the browser has them (a page served over plain
+  // http from another computer has none). Once it has the lock, the page
+  // lets the news of other tabs' writes arrive before it reads the log.
+  // A tab that holds the lock and never lets it go (its program stopped)
+  // is waited for so long, and then the page goes on without the lock.
+  const LOCK_NAME = 'foucault.log';
+  const LOCK_WAIT_MILLIS = 30000;
+  let releaseLock = null;
+  async function lockLog() {
+    if (!navigator.locks) return;
+    const giveUp = new AbortController();
+    const timer = setTimeout(() => giveUp.abort(), LOCK_WAIT_MILLIS);
+    await new Promise((granted) => {
+      navigator.locks.request(LOCK_NAME, { signal: giveUp.signal }, () => new Promise((release) => {
+        releaseLock = release;
+        granted();
+      })).catch(granted);
+    });
+    clearTimeout(timer);
+    await new Promise((resolve) => setTimeout(resolve, 0));
+  }
+  function unlockLog() {
+    if (releaseLock) releaseLock();
+    releaseLock = null;
+  }
+
+  // Another tab may have written to the log since it was handed over (while
+  // the reader judged the test): then nothing is written, and the program
+  // judges its test again.
   function logWrite(bytes) {
-    const done = store.write(lastStored + bytes);
+    const now = store.load();
+    if (now.ok && (now.value || '') !== lastStored) return 2;
+    const done = now.ok ? store.write(lastStored + bytes) : now;
     if (!done.ok) {
       handed = [encoder.encode(done.error), encoder.encode(logName)];
       return 0;
@@ -459,7 +492,9 @@ var Module = (function () {
                         'first.)')) {
       return;
     }
+    await lockLog();
     const put = store.replace(text, file.name);
+    unlockLog();
     if (!put.ok) {
       showMessage(`${file.name}: cannot be kept in this browser (${put.error}).`);
       return;
@@ -565,7 +600,7 @@ var Module = (function () {
     canvas,
     foucaultPage: {
       present, cursor: showCursor, takeKey, beginWait, waitForKey, tone, mode, ended,
-      logRoom: () => FoucaultLog.LOG_ROOM, loadLog, handedBytes, logReady, logRefused, logNow, logWrite, logAside,
+      logRoom: () => FoucaultLog.LOG_ROOM, lockLog, unlockLog, loadLog, handedBytes, logReady, logRefused, logNow, logWrite, logAside,
       logMessage, judge, judged: (number, bytes) => { judgedHere = { number, bytes }; },
       logDownload: (bytes) => { downloadBytes = bytes.slice(); },
     },
@@ -574,6 +609,7 @@ var Module = (function () {
     onRuntimeInitialized: () => { status.hidden = true; },
     onAbort: (what) => {
       state.error = String(what);
+      unlockLog();
       openButton.disabled = true;
       status.hidden = false;
       status.textContent = 'The program stopped: ' + what;

@@ -79,9 +79,17 @@ EM_JS(void, web_log_ready, (int keeps), { Module.foucaultPage.logReady(keeps != 
 // page started; kStoredUnreadable when the storage cannot be read.
 EM_JS(int, web_log_now, (), { return Module.foucaultPage.logNow(); });
 
-// Writes the stored log handed over last with `bytes` at its end: 1 when it
-// is written, 0 when the storage refused it (the page hands over why).
+// Writes the stored log handed over last with `bytes` at its end: kWriteDone
+// when it is written, kWriteRefused when the storage refused it (the page
+// hands over why), kWriteChanged when the stored log is no longer the one
+// handed over.
 EM_JS(int, web_log_write, (const char* bytes), { return Module.foucaultPage.logWrite(UTF8ToString(bytes)); });
+
+// Holds the stored log for this page alone, against the page's other tabs,
+// from the reading of the stored log to the write of a test (where the
+// browser has such locks); the program sleeps until it has it.
+EM_ASYNC_JS(void, web_log_lock, (), { await Module.foucaultPage.lockLog(); });
+EM_JS(void, web_log_unlock, (), { Module.foucaultPage.unlockLog(); });
 
 // How many tests the page keeps aside now, for its button that downloads
 // them.
@@ -99,6 +107,12 @@ namespace {
 
 enum HandedPart { kHandedText = 0, kHandedName = 1, kHandedRecords = 2 };
 enum StoredNow { kStoredUnreadable = -1, kStoredAsStarted = 1, kStoredReopened = 2 };
+enum WriteDone { kWriteRefused = 0, kWriteDone = 1, kWriteChanged = 2 };
+// A tab that writes to the stored log while the reader judges a test for it
+// (in a browser without locks, or one whose storage showed the tab's write
+// late) makes the page judge the test again, for the log as it is then, so
+// many times.
+constexpr int kWriteTries = 10;
 // What foucault_check_log is asked: to read a log as a page that adds tests to
 // it, or to add records to it.
 enum JudgeCall { kJudgeRead = 1, kJudgeAppend = 2 };
@@ -148,6 +162,15 @@ Judged JudgeAway(JudgeCall call, const std::string& text, const std::string& nam
   return judged;
 }
 
+// The stored log held for this page while it lives.
+class LogLock {
+ public:
+  LogLock() { web_log_lock(); }
+  ~LogLock() { web_log_unlock(); }
+  LogLock(const LogLock&) = delete;
+  LogLock& operator=(const LogLock&) = delete;
+};
+
 // The log this page holds, and the tests it keeps aside.
 class PageLog {
  public:
@@ -168,27 +191,33 @@ class PageLog {
   // aside in the page when it is not or when the storage refuses it. The
   // page says which.
   void Keep(const LogRecord& record) {
-    std::string why;
-    const int now = web_log_now();
-    if (now == kStoredUnreadable) {
-      why = "the browser's storage cannot be read";
-    } else {
-      const std::string stored = Handed(kHandedText);
-      if (const std::optional<std::size_t> held = HeldBy(stored, now == kStoredReopened)) {
-        const std::size_t moved = aside_.size() - *held;
-        Result<int> number = Write(stored, *held, record);
-        if (number.ok()) {
-          std::string said = "test " + std::to_string(*number) + " kept in " + name_;
-          if (moved > 0)
-            said += ", after the " + (moved == 1 ? std::string("test") : std::to_string(moved) + " tests") +
-                    " kept aside before it";
-          web_log_message(said.c_str());
-          return;
-        }
-        why = number.message();
-      } else {
-        why = "the stored log is another one now (opened in another tab?)";
+    const LogLock lock;
+    std::string why = "the stored log kept changing while the test was added";
+    for (int attempt = 0; attempt < kWriteTries; ++attempt) {
+      const int now = web_log_now();
+      if (now == kStoredUnreadable) {
+        why = "the browser's storage cannot be read";
+        break;
       }
+      const std::string stored = Handed(kHandedText);
+      const std::optional<std::size_t> held = HeldBy(stored, now == kStoredReopened);
+      if (!held) {
+        why = "the stored log is another one now (opened in another tab?)";
+        break;
+      }
+      const std::size_t moved = aside_.size() - *held;
+      const Written written = Write(stored, *held, record);
+      if (written.changed) continue;
+      if (written.number == 0) {
+        why = written.why;
+        break;
+      }
+      std::string said = "test " + std::to_string(written.number) + " kept in " + name_;
+      if (moved > 0)
+        said += ", after the " + (moved == 1 ? std::string("test") : std::to_string(moved) + " tests") +
+                " kept aside before it";
+      web_log_message(said.c_str());
+      return;
     }
     KeepAside(record, why);
   }
@@ -233,22 +262,32 @@ class PageLog {
     return Appending{std::move(judged.text), judged.answer};
   }
 
+  // What became of a write: the record's number in the log (0 when it is
+  // not written), or why it is not; or no write at all, since another tab
+  // changed the stored log while the reader judged it.
+  struct Written {
+    int number = 0;
+    std::string why;
+    bool changed = false;
+  };
+
   // Writes the tests kept aside from `from` on, and then `record`, at the
   // end of the stored log `stored`, each judged by the reader as the
-  // desktop judges it; the record's number in the log, or why it is not
-  // written.
-  Result<int> Write(const std::string& stored, std::size_t from, const LogRecord& record) {
+  // desktop judges it.
+  Written Write(const std::string& stored, std::size_t from, const LogRecord& record) {
     std::vector<LogRecord> records(aside_.begin() + static_cast<std::ptrdiff_t>(from), aside_.end());
     records.push_back(record);
     const Result<Appending> appending = Append(stored, records);
-    if (!appending.ok()) return appending.error();
+    if (!appending.ok()) return {0, appending.message()};
     if (static_cast<long long>(stored.size() + appending->bytes.size()) > room_)
-      return Error("the log would pass the " + SizeText(room_) +
-                   " this browser keeps of it: download it, and keep new tests in a new log");
-    if (web_log_write(appending->bytes.c_str()) == 0) return Error(Handed(kHandedText));
+      return {0, "the log would pass the " + SizeText(room_) +
+                     " this browser keeps of it: download it, and keep new tests in a new log"};
+    const int wrote = web_log_write(appending->bytes.c_str());
+    if (wrote == kWriteChanged) return {0, "", true};
+    if (wrote != kWriteDone) return {0, Handed(kHandedText)};
     Hold(name_, stored + appending->bytes);
     web_log_aside(0);
-    return appending->number;
+    return {appending->number};
   }
 
   // Keeps a test that is not in the stored log at the end of the page's

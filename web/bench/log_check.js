@@ -1,13 +1,14 @@
 // How long the page freezes over the largest log it keeps: the check of a
 // file of that size opened from the disk, the reading of the stored log when
 // the page starts, and the keeping of one more test (the reader judges the
-// whole log with it). The freeze is the longest task on the page's main
-// thread meanwhile, printed beside its goal (the page never freezes for more
+// whole log with it). The freeze is the longest the page's main thread was
+// busy meanwhile, printed beside its goal (the page never freezes for more
 // than two seconds), with how long the reader took to answer.
 //
-//   FOUCAULT_SITE=build-web/site node bench/log_check.js
+//   FOUCAULT_SITE=build-web/site node web/bench/log_check.js
 //
-// (bash tests/apps/web_test.sh builds the site; CHROMIUM names the browser.)
+// (bash scripts/web.sh builds the site, bash tests/apps/web_test.sh installs
+// playwright-core; CHROMIUM names the browser.)
 'use strict';
 
 const fs = require('node:fs');
@@ -45,18 +46,24 @@ function largeLog(bytes) {
 
 const typed = [['x'], ['3'], ...['0', '.9', '1.95', '3.1', '1'].map((text) => [...text, 'Enter'])];
 
-// Every task longer than 50 ms on the page's main thread (the browser's
-// long tasks), from the page's start: the page is frozen while one runs.
-function watchLongTasks() {
-  window.longTasks = [];
-  new PerformanceObserver((list) => {
-    for (const entry of list.getEntries()) window.longTasks.push([entry.startTime, entry.duration]);
-  }).observe({ type: 'longtask', buffered: true });
+// The page's main thread, watched by a timer that ticks every 10 ms: the
+// gap between two ticks is how long the page was frozen there. (The
+// browser's own long-task entries miss the tasks of a page still loading.)
+function watchFreezes() {
+  window.gaps = [];
+  let last = performance.now();
+  const tick = () => {
+    const now = performance.now();
+    window.gaps.push([last, now - last]);
+    last = now;
+    setTimeout(tick, 10);
+  };
+  setTimeout(tick, 10);
 }
 
-// The longest task of the page since `since` (performance.now() there).
+// The longest the page was frozen since `since` (performance.now() there).
 const longestSince = (page, since) => page.evaluate(
-  (from) => Math.round(Math.max(0, ...window.longTasks.filter(([start]) => start >= from).map(([, d]) => d))), since);
+  (from) => Math.round(Math.max(0, ...window.gaps.filter(([start]) => start >= from).map(([, gap]) => gap))), since);
 const pageNow = (page) => page.evaluate(() => performance.now());
 
 async function main() {
@@ -81,7 +88,7 @@ async function main() {
   try {
     for (let run = 0; run < RUNS; ++run) {
       const context = await browser.newContext({ viewport: { width: 1700, height: 1100 } });
-      await context.addInitScript(watchLongTasks);
+      await context.addInitScript(watchFreezes);
       const page = await context.newPage();
       page.on('dialog', (dialog) => dialog.accept());
       await page.goto(`http://127.0.0.1:${server.address().port}/`);
