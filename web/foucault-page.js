@@ -264,8 +264,8 @@ var Module = (function () {
   const since = (start) => Math.round(performance.now() - start);
 
   // The program's log reader away from the page: a worker started from
-  // page-log.js runs the program's judgement of a log (foucault_check_log), so
-  // that a large log does not freeze the page. Where no worker can run, the
+  // page-log.js runs the program's judgement of a log (foucault_check_log),
+  // so that a large log does not freeze the page. Where no worker can run, the
   // page runs the judgement itself, while the program waits.
   let worker = null;
   const asked = new Map();

@@ -114,8 +114,8 @@
     };
   }
 
-  // What the program's log reader is asked (foucault_check_log): to read a log,
-  // or to add records to one.
+  // What the program's log reader is asked (foucault_check_log): to read a
+  // log, or to add records to one.
   const JUDGE_READ = 1;
   const JUDGE_APPEND = 2;
 
@@ -161,7 +161,10 @@
     scope.importScripts('foucault.js');
   }
 
-  const api = { JUDGE_READ, JUDGE_APPEND, LOG_KEY, NAME_KEY, OPENED_KEY, DEFAULT_NAME, LOG_ROOM, appendedLog, losesStored, pictureName, storageReason, logStore };
+  const api = {
+    JUDGE_READ, JUDGE_APPEND, LOG_KEY, NAME_KEY, OPENED_KEY, DEFAULT_NAME, LOG_ROOM, appendedLog, losesStored,
+    pictureName, storageReason, logStore,
+  };
   if (typeof module === 'object' && module.exports) module.exports = api;
   else root.FoucaultLog = api;
   if (typeof WorkerGlobalScope !== 'undefined' && root instanceof WorkerGlobalScope) serveJudgements(root);

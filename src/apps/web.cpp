@@ -52,9 +52,9 @@ EM_JS(int, web_log_load, (double max_bytes), { return Module.foucaultPage.loadLo
 EM_JS(double, web_handed_size, (int part), { return Module.foucaultPage.handedBytes(part).length; });
 EM_JS(void, web_handed_copy, (int part, char* to), { HEAPU8.set(Module.foucaultPage.handedBytes(part), to); });
 
-// Has the log reader judge a log (foucault_check_log) away from the page, so that
-// a large log does not freeze it: the answer is returned, and its text is
-// handed over as part 0. The program sleeps meanwhile.
+// Has the log reader judge a log (foucault_check_log) away from the page,
+// so that a large log does not freeze it: the answer is returned, and its
+// text is handed over as part 0. The program sleeps meanwhile.
 // clang-format off
 EM_ASYNC_JS(int, web_judge, (int call, const char* text, double text_size, const char* name, const char* records,
                              double records_size), {
@@ -113,8 +113,8 @@ enum WriteDone { kWriteRefused = 0, kWriteDone = 1, kWriteChanged = 2 };
 // late) makes the page judge the test again, for the log as it is then, so
 // many times.
 constexpr int kWriteTries = 10;
-// What foucault_check_log is asked: to read a log as a page that adds tests to
-// it, or to add records to it.
+// What foucault_check_log is asked: to read a log as a page that adds
+// tests to it, or to add records to it.
 enum JudgeCall { kJudgeRead = 1, kJudgeAppend = 2 };
 constexpr int kJudgeRefused = -1;
 

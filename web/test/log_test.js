@@ -1,9 +1,9 @@
 // The page's test log among the browser's tabs, in a real browser against
-// the replay tool: tabs of one log all keep their tests in it; a tab whose
-// log another tab has replaced keeps its tests aside, to download, and
-// never writes them into the other log; a file larger than the browser can
-// keep is refused by its size alone; and a page without workers judges its
-// log itself.
+// the replay tool: tabs of one log all keep their tests in it, also two
+// tests kept at the same moment; a tab whose log another tab has replaced
+// keeps its tests aside, to download, and never writes them into the other
+// log; a file larger than the browser can keep is refused by its size
+// alone; and a page without workers judges its log itself.
 //
 // Environment: as browser_test.js.
 'use strict';
@@ -181,9 +181,13 @@ test('two tabs that keep a test at the same moment both keep it, neither over th
   const context = await openWindow({ stored: large, name: 'mirror.foucault' });
   try {
     const tabs = [await openTab(context), await openTab(context)];
-    // Each tab types its readings up to the scale, whose Enter both get at
+    // Each tab types its test up to the scale's Enter, which both get at
     // once.
-    for (let i = 0; i < 2; ++i) await typeKeys(tabs[i], [['x'], ...TESTS[i].slice(0, -1), [...TESTS[i].at(-1)].slice(0, -1)]);
+    for (let i = 0; i < 2; ++i) {
+      const scale = TESTS[i].at(-1);
+      await typeKeys(tabs[i], [['x'], ...TESTS[i].slice(0, -1), scale.slice(0, -1)]);
+      assert.strictEqual(scale.at(-1), 'Enter');
+    }
     await Promise.all(tabs.map((tab) => tab.step(() => tab.page.keyboard.press('Enter'))));
     const stored = await storedLog(tabs[0].page);
     const base = testCount(large);
