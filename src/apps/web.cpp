@@ -35,6 +35,7 @@
 #include "commands/logged_test.hpp"
 #include "log/reader.hpp"
 #include "log/record.hpp"
+#include "numbers/real.hpp"
 #include "program/flow.hpp"
 
 // The most bytes of a log the page can keep in the browser's storage.
@@ -120,7 +121,8 @@ constexpr int kJudgeRefused = -1;
 
 // What the page has handed over, byte for byte.
 std::string Handed(HandedPart part) {
-  std::string bytes(static_cast<std::size_t>(web_handed_size(part)), '\0');
+  constexpr std::size_t kMostBytes = 1U << 31;  // more than any text the page hands over
+  std::string bytes(GuardedWhole<std::size_t>(web_handed_size(part), 0, kMostBytes), '\0');
   if (!bytes.empty()) web_handed_copy(part, bytes.data());
   return bytes;
 }
@@ -338,7 +340,7 @@ PageLog page_log;
 // session that keeps nothing.
 ProgramOptions StoredLogOptions() {
   ProgramOptions options;
-  page_log.SetRoom(static_cast<long long>(web_log_room()));
+  page_log.SetRoom(GuardedWhole<long long>(web_log_room(), 0, kMaxLogBytes));
   const int stored = web_log_load(static_cast<double>(page_log.room()));
   if (stored < 0) return options;
   const std::string name = Handed(kHandedName);
@@ -370,10 +372,11 @@ void JudgeRead(double size, double room) {
   const std::string name = Handed(kHandedName);
   if (size > static_cast<double>(kMaxLogBytes)) return Answer(kJudgeRefused, LogTooLarge(name));
   if (room > 0 && size > room)
-    return Answer(kJudgeRefused, LogMessage(name, 0,
-                                            "is larger than the " + SizeText(static_cast<long long>(room)) +
-                                                " this browser keeps of a test log (foucault FILE opens it on a "
-                                                "computer)"));
+    return Answer(kJudgeRefused,
+                  LogMessage(name, 0,
+                             "is larger than the " + SizeText(GuardedWhole<long long>(room, 0, kMaxLogBytes)) +
+                                 " this browser keeps of a test log (foucault FILE opens it on a "
+                                 "computer)"));
   const LogReading reading = ReadLogToAppend(Handed(kHandedText), name);
   if (!reading.ok()) return Answer(kJudgeRefused, reading.message());
   if (reading->empty()) return Answer(0, "");
