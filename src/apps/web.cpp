@@ -366,8 +366,8 @@ ProgramOptions StoredLogOptions() {
 // foucault_check_log's answers: a number and a text.
 void Answer(int answer, const std::string& text) { web_judged(answer, text.data(), static_cast<double>(text.size())); }
 
-// foucault_check_log's answer to a read: the number of tests and the last one's
-// record, or the one line that refuses the log.
+// foucault_check_log's answer to a read: the number of tests and the record
+// of the last one's test, or the one line that refuses the log.
 void JudgeRead(double size, double room) {
   const std::string name = Handed(kHandedName);
   if (size > static_cast<double>(kMaxLogBytes)) return Answer(kJudgeRefused, LogTooLarge(name));
@@ -380,14 +380,16 @@ void JudgeRead(double size, double room) {
   const LogReading reading = ReadLogToAppend(Handed(kHandedText), name);
   if (!reading.ok()) return Answer(kJudgeRefused, reading.message());
   if (reading->empty()) return Answer(0, "");
-  const Result<std::string> last = ComposeRecord(reading->back());
-  if (!last.ok()) return Answer(kJudgeRefused, LogMessage(name, reading->back().line, last.message()));
+  // The last test as the screens take it, whatever else its record holds.
+  const LogRecord& back = reading->back();
+  const Result<std::string> last = ComposeRecord(RecordOf(back.test, back.time, back.version));
+  if (!last.ok()) return Answer(kJudgeRefused, LogMessage(name, back.line, last.message()));
   Answer(static_cast<int>(reading->size()), *last);
 }
 
-// foucault_check_log's answer to an addition: the bytes that add the records to
-// the text, and the last one's number in the log; or the one line that
-// says why they cannot be added.
+// foucault_check_log's answer to an addition: the bytes that add the
+// records to the text, and the last one's number in the log; or the one
+// line that says why they cannot be added.
 void JudgeAppend() {
   const std::string name = Handed(kHandedName);
   std::string text = Handed(kHandedText);
