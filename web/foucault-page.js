@@ -388,29 +388,73 @@ var Module = (function () {
   // The stored log held for this page alone, against its other tabs, from
   // the reading of the log to the write of a test, or to the opening of a
   // file: a Web Lock, where the browser has them (a page served over plain
-  // http from another computer has none). Once it has the lock, the page
-  // lets the news of other tabs' writes arrive before it reads the log.
-  // A tab that holds the lock and never lets it go (its program stopped)
-  // is waited for so long, and then the page goes on without the lock.
+  // http from another computer has none). A tab's storage shows the writes
+  // of other tabs a little later (a few milliseconds in Chromium), so the
+  // count of writes is kept in IndexedDB too, which every tab sees alike:
+  // once it has the lock, the page waits until its storage shows as many
+  // writes. A tab that holds the lock and never lets it go (its program
+  // stopped) is waited for so long, and then the page goes on without it.
   const LOCK_NAME = 'foucault.log';
   const LOCK_WAIT_MILLIS = 30000;
+  const CATCH_UP_MILLIS = 2000;
   let releaseLock = null;
+  let recording = null;
+  const writesBase = new Promise((resolve) => {
+    try {
+      const opening = window.indexedDB.open('foucault', 1);
+      opening.onupgradeneeded = () => opening.result.createObjectStore('log');
+      opening.onsuccess = () => resolve(opening.result);
+      opening.onerror = opening.onblocked = () => resolve(null);
+    } catch (e) {
+      resolve(null);
+    }
+  });
+  // The count of writes IndexedDB holds, or sets: 0, or nothing done, where
+  // it cannot be used.
+  async function writesRecorded(count) {
+    const base = await writesBase;
+    if (!base) return 0;
+    return new Promise((resolve) => {
+      try {
+        const done = base.transaction('log', count === undefined ? 'readonly' : 'readwrite');
+        const asked = count === undefined ? done.objectStore('log').get('writes')
+                                          : done.objectStore('log').put(count, 'writes');
+        done.oncomplete = () => resolve(count === undefined ? Number(asked.result) || 0 : count);
+        done.onerror = done.onabort = () => resolve(0);
+      } catch (e) {
+        resolve(0);
+      }
+    });
+  }
+  const pause = (millis) => new Promise((resolve) => setTimeout(resolve, millis));
   async function lockLog() {
     if (!navigator.locks) return;
     const giveUp = new AbortController();
     const timer = setTimeout(() => giveUp.abort(), LOCK_WAIT_MILLIS);
-    await new Promise((granted) => {
+    const locked = await new Promise((granted) => {
       navigator.locks.request(LOCK_NAME, { signal: giveUp.signal }, () => new Promise((release) => {
         releaseLock = release;
-        granted();
-      })).catch(granted);
+        granted(true);
+      })).catch(() => granted(false));
     });
     clearTimeout(timer);
-    await new Promise((resolve) => setTimeout(resolve, 0));
+    if (!locked) return;
+    const writes = await writesRecorded();
+    for (const until = performance.now() + CATCH_UP_MILLIS; store.writes() < writes && performance.now() < until;) {
+      await pause(5);
+    }
+  }
+  // A write made under the lock: its count goes to IndexedDB before the
+  // lock goes.
+  function wrote(count) {
+    if (releaseLock && count > 0) recording = writesRecorded(count);
   }
   function unlockLog() {
-    if (releaseLock) releaseLock();
+    const release = releaseLock;
+    const recorded = recording || Promise.resolve();
     releaseLock = null;
+    recording = null;
+    return recorded.then(() => { if (release) release(); });
   }
 
   // Another tab may have written to the log since it was handed over (while
@@ -424,6 +468,7 @@ var Module = (function () {
       handed = [encoder.encode(done.error), encoder.encode(logName)];
       return 0;
     }
+    wrote(done.value);
     state.appended += 1;
     return 1;
   }
@@ -494,7 +539,8 @@ var Module = (function () {
     }
     await lockLog();
     const put = store.replace(text, file.name);
-    unlockLog();
+    if (put.ok) wrote(put.value);
+    await unlockLog();
     if (!put.ok) {
       showMessage(`${file.name}: cannot be kept in this browser (${put.error}).`);
       return;
@@ -600,7 +646,8 @@ var Module = (function () {
     canvas,
     foucaultPage: {
       present, cursor: showCursor, takeKey, beginWait, waitForKey, tone, mode, ended,
-      logRoom: () => FoucaultLog.LOG_ROOM, lockLog, unlockLog, loadLog, handedBytes, logReady, logRefused, logNow, logWrite, logAside,
+      logRoom: () => FoucaultLog.LOG_ROOM, lockLog, unlockLog, loadLog, handedBytes, logReady, logRefused, logNow,
+      logWrite, logAside,
       logMessage, judge, judged: (number, bytes) => { judgedHere = { number, bytes }; },
       logDownload: (bytes) => { downloadBytes = bytes.slice(); },
     },

@@ -13,6 +13,11 @@
   // page that started with no log knows that the log stored since is
   // another one and not its own grown.
   const OPENED_KEY = 'foucault.logOpened';
+  // How many times the stored log has been written, written after it each
+  // time: a tab's storage shows another tab's writes a little later, in
+  // their order, and a tab that knows how many there have been can wait
+  // until it sees them all.
+  const WRITES_KEY = 'foucault.logWrites';
   const DEFAULT_NAME = 'foucault-log.foucault';
   // The most bytes of a log the page keeps. Chromium keeps 5,242,880 UTF-16
   // code units of keys and values for a site (measured; Firefox and Safari
@@ -66,6 +71,18 @@
         return { ok: false, error: storageReason(error) };
       }
     };
+    // Counts a write after the log is written, so that a tab that sees the
+    // count sees the log written too. The log stays written when the count
+    // cannot be (0 then).
+    const countWrite = () => {
+      const count = (Number(storage.getItem(WRITES_KEY)) || 0) + 1;
+      try {
+        storage.setItem(WRITES_KEY, String(count));
+        return count;
+      } catch (error) {
+        return 0;
+      }
+    };
     return {
       // { ok, value: the stored text or null when there is none }.
       load: () => attempt(() => storage.getItem(LOG_KEY)),
@@ -84,8 +101,18 @@
         const got = attempt(() => storage.getItem(OPENED_KEY));
         return got.ok ? got.value : null;
       },
-      // Puts `text` in place of the stored log, whole or not at all.
-      write: (text) => attempt(() => { storage.setItem(LOG_KEY, text); }),
+      // How many times the log has been written or replaced, as this page
+      // sees the storage (0 when it cannot tell).
+      writes() {
+        const got = attempt(() => storage.getItem(WRITES_KEY));
+        return (got.ok && Number(got.value)) || 0;
+      },
+      // Puts `text` in place of the stored log, whole or not at all; the
+      // value is the count of writes with this one.
+      write: (text) => attempt(() => {
+        storage.setItem(LOG_KEY, text);
+        return countWrite();
+      }),
       // Adds one record to what the storage holds now, as the desktop
       // separates it; the log is replaced whole or not at all. (The page
       // itself writes what the program's log reader made of its test.)
@@ -102,6 +129,7 @@
           storage.setItem(LOG_KEY, text);
           storage.setItem(NAME_KEY, name);
           storage.setItem(OPENED_KEY, `${Date.now()}-${Math.random().toString(36).slice(2)}`);
+          return countWrite();
         });
         if (!done.ok) {
           attempt(() => keys.forEach((key, i) => {
@@ -162,7 +190,7 @@
   }
 
   const api = {
-    JUDGE_READ, JUDGE_APPEND, LOG_KEY, NAME_KEY, OPENED_KEY, DEFAULT_NAME, LOG_ROOM, appendedLog, losesStored,
+    JUDGE_READ, JUDGE_APPEND, LOG_KEY, NAME_KEY, OPENED_KEY, WRITES_KEY, DEFAULT_NAME, LOG_ROOM, appendedLog, losesStored,
     pictureName, storageReason, logStore,
   };
   if (typeof module === 'object' && module.exports) module.exports = api;

@@ -189,8 +189,11 @@ test('two tabs that keep a test at the same moment both keep it, neither over th
       assert.strictEqual(scale.at(-1), 'Enter');
     }
     await Promise.all(tabs.map((tab) => tab.step(() => tab.page.keyboard.press('Enter'))));
-    const stored = await storedLog(tabs[0].page);
+    // A tab's storage shows the other tab's write a little later.
     const base = testCount(large);
+    await tabs[0].page.waitForFunction((n) => localStorage.getItem('foucault.log').split('[[test]]').length > n,
+                                       base + 2, { timeout: 5000 }).catch(() => {});
+    const stored = await storedLog(tabs[0].page);
     await t.test('the log holds both tests after its own', () => {
       assert.strictEqual(testCount(stored), base + 2);
       assert.ok(stored.startsWith(large), 'the log before them changed');
