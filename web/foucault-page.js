@@ -31,6 +31,7 @@ var Module = (function () {
   const openButton = element('open-log');
   const fileInput = element('log-file');
   const saveButton = element('save-log');
+  const asideButton = element('save-aside');
   const pictureButton = element('picture');
   const keysButton = element('show-keys');
 
@@ -39,7 +40,10 @@ var Module = (function () {
     waiting: false, waitSerial: 0, ended: false, exitCode: null, events: [], error: null, tonesSounded: 0,
     // The stored log: 'kept' (read, and each new test appended), 'refused'
     // (it does not read, and is left alone) or 'unusable' (no storage).
-    log: null, appended: 0, message: null,
+    // `appended` counts the tests written there, `aside` those kept aside
+    // in the page; `timings` are the milliseconds the program last took to
+    // read the stored log, to keep a test and to check a file opened.
+    log: null, appended: 0, aside: 0, message: null, timings: { load: null, keep: null, check: null },
   };
   let audio = null;
   let blink = null;
@@ -56,6 +60,9 @@ var Module = (function () {
   function applyLayout() {
     const touch = window.matchMedia('(pointer: coarse)').matches;
     document.body.classList.toggle('touch', touch);
+    // What lies under the bar (the key list, the end's panel) starts where
+    // the bar ends, also where it wraps.
+    document.body.style.setProperty('--bar-height', bar.offsetHeight + 'px');
     const ratio = window.devicePixelRatio || 1;
     const width = document.documentElement.clientWidth;
     const height = window.innerHeight - bar.offsetHeight - notes.offsetHeight;
@@ -236,17 +243,106 @@ var Module = (function () {
   const refuse = () => { throw new Error(storageProblem); };
   const store = FoucaultLog.logStore(storage || { getItem: refuse, setItem: refuse, removeItem: refuse });
   const encoder = new TextEncoder();
-  // What the page hands the program: the text of a log and a file's name.
+  const decoder = new TextDecoder('utf-8', { ignoreBOM: true });
+  // What the page hands the program (and the log reader): a text (a log,
+  // the reader's answer, or why the storage refused a write), a file's name
+  // and records to add to the log.
   let handed = null;
   let logLimit = 0;
-  let checked = null;
+  // The log as this page holds it: the name of its file, and the mark of
+  // the file opened into the storage when the page started.
+  let logName = FoucaultLog.DEFAULT_NAME;
+  let startMark = null;
+  // The stored text last handed over, which a write adds to.
+  let lastStored = '';
+  let downloadBytes = null;
+  // Tests kept aside: how many the page has, and how many of them the last
+  // download held.
+  let asideSaved = 0;
+  // How long the program took over the log (for the measurements).
+  let logStarted = null;
+  const since = (start) => Math.round(performance.now() - start);
+
+  // The program's log reader away from the page: a worker started from
+  // page-log.js runs the program's judgement of a log (foucault_check_log),
+  // so that a large log does not freeze the page. Where no worker can run, the
+  // page runs the judgement itself, while the program waits.
+  let worker = null;
+  const asked = new Map();
+  let askedCount = 0;
+  function dropWorker() {
+    if (worker) worker.terminate();
+    worker = null;
+    for (const resolve of asked.values()) resolve(null);
+    asked.clear();
+  }
+  try {
+    worker = new Worker('page-log.js');
+    worker.onmessage = (event) => {
+      if (event.data.broken) {
+        dropWorker();
+        return;
+      }
+      const resolve = asked.get(event.data.id);
+      asked.delete(event.data.id);
+      if (resolve) resolve(event.data);
+    };
+    worker.onerror = dropWorker;
+  } catch (e) {
+    worker = null;
+  }
+  let judgedHere = null;
+  // The reader's answer { number, bytes } to `call` on a log's text (bytes)
+  // named `name`, with `records` (bytes) for an addition.
+  async function judgeLog(call, text, name, records, size, room) {
+    const parts = [text, encoder.encode(name), records];
+    let answer = null;
+    if (worker) {
+      const id = ++askedCount;
+      answer = await new Promise((resolve) => {
+        asked.set(id, resolve);
+        worker.postMessage({ id, call, size, room, parts });
+      });
+    }
+    if (!answer) {
+      // Once the program that asked has gone to sleep.
+      await null;
+      handed = parts;
+      judgedHere = null;
+      Module._foucault_check_log(call, size, room);
+      handed = null;
+      answer = judgedHere || { number: -1, bytes: encoder.encode(`${name}: could not be checked`) };
+    }
+    return answer;
+  }
+  // A large log takes the reader a few seconds, which the page says.
+  const SLOW_MILLIS = 300;
+  async function judgeSaid(call, text, name, records, size, room) {
+    const slow = setTimeout(() => {
+      if (state.error) return;
+      status.textContent = 'Reading the test log\u2026';
+      status.hidden = false;
+    }, SLOW_MILLIS);
+    const answer = await judgeLog(call, text, name, records, size, room);
+    clearTimeout(slow);
+    if (!state.error) status.hidden = true;
+    return answer;
+  }
+  // The program's call: the answer's text is handed over, its number
+  // returned.
+  async function judge(call, text, name, records, size, room) {
+    const answer = await judgeSaid(call, text, name, records, size, room);
+    handed = [answer.bytes];
+    return answer.number;
+  }
 
   function handedBytes(part) {
     return (handed && handed[part]) || new Uint8Array(0);
   }
 
   function updateLogButtons() {
-    saveButton.disabled = store.text() === '';
+    saveButton.disabled = store.text() === '' && state.aside === 0;
+    asideButton.hidden = state.aside === 0;
   }
 
   // The program starts: the stored log is handed over to be read.
@@ -258,12 +354,19 @@ var Module = (function () {
       showMessage(`This browser keeps no test log for the page (${loaded.error}), so this session keeps no tests.`);
       return -1;
     }
-    state.log = 'kept';
+    logName = store.name();
+    startMark = store.opened();
+    handed = [encoder.encode(loaded.value || ''), encoder.encode(logName)];
+    logStarted = performance.now();
+    return loaded.value ? 1 : 0;
+  }
+
+  function logReady(keeps) {
+    state.timings.load = since(logStarted);
+    logStarted = null;
+    if (keeps) state.log = 'kept';
     openButton.disabled = false;
     updateLogButtons();
-    if (!loaded.value) return 0;
-    handed = [encoder.encode(loaded.value), new Uint8Array(0)];
-    return 1;
   }
 
   function logRefused(what) {
@@ -272,20 +375,138 @@ var Module = (function () {
                 'Download the log gives it, to mend by hand)');
   }
 
-  function appendRecord(text) {
-    const done = store.append(text);
+  // The stored log as it is now, for the program to add a test to.
+  function logNow() {
+    const now = store.load();
+    if (!now.ok) return -1;
+    lastStored = now.value || '';
+    handed = [encoder.encode(lastStored), encoder.encode(logName)];
+    if (logStarted === null) logStarted = performance.now();
+    return store.opened() === startMark ? 1 : 2;
+  }
+
+  // The stored log held for this page alone, against its other tabs, from
+  // the reading of the log to the write of a test, or to the opening of a
+  // file: a Web Lock, where the browser has them (a page served over plain
+  // http from another computer has none). A tab's storage shows the writes
+  // of other tabs a little later (a few milliseconds in Chromium), so the
+  // count of writes is kept in IndexedDB too, which every tab sees alike:
+  // once it has the lock, the page waits until its storage shows as many
+  // writes. A tab that holds the lock and never lets it go (its program
+  // stopped) is waited for so long, and then the page goes on without it.
+  const LOCK_NAME = 'foucault.log';
+  const LOCK_WAIT_MILLIS = 30000;
+  const CATCH_UP_MILLIS = 2000;
+  let releaseLock = null;
+  let recording = null;
+  const writesBase = new Promise((resolve) => {
+    try {
+      const opening = window.indexedDB.open('foucault', 1);
+      opening.onupgradeneeded = () => opening.result.createObjectStore('log');
+      opening.onsuccess = () => resolve(opening.result);
+      opening.onerror = opening.onblocked = () => resolve(null);
+    } catch (e) {
+      resolve(null);
+    }
+  });
+  // The count of writes IndexedDB holds, or sets: 0, or nothing done, where
+  // it cannot be used.
+  async function writesRecorded(count) {
+    const base = await writesBase;
+    if (!base) return 0;
+    return new Promise((resolve) => {
+      try {
+        const done = base.transaction('log', count === undefined ? 'readonly' : 'readwrite');
+        const asked = count === undefined ? done.objectStore('log').get('writes')
+                                          : done.objectStore('log').put(count, 'writes');
+        done.oncomplete = () => resolve(count === undefined ? Number(asked.result) || 0 : count);
+        done.onerror = done.onabort = () => resolve(0);
+      } catch (e) {
+        resolve(0);
+      }
+    });
+  }
+  const pause = (millis) => new Promise((resolve) => setTimeout(resolve, millis));
+  async function lockLog() {
+    if (!navigator.locks) return;
+    const giveUp = new AbortController();
+    const timer = setTimeout(() => giveUp.abort(), LOCK_WAIT_MILLIS);
+    const locked = await new Promise((granted) => {
+      navigator.locks.request(LOCK_NAME, { signal: giveUp.signal }, () => new Promise((release) => {
+        releaseLock = release;
+        granted(true);
+      })).catch(() => granted(false));
+    });
+    clearTimeout(timer);
+    if (!locked) return;
+    const writes = await writesRecorded();
+    for (const until = performance.now() + CATCH_UP_MILLIS; store.writes() < writes && performance.now() < until;) {
+      await pause(5);
+    }
+  }
+  // A write made under the lock: its count goes to IndexedDB before the
+  // lock goes.
+  function wrote(count) {
+    if (releaseLock && count > 0) recording = writesRecorded(count);
+  }
+  function unlockLog() {
+    const release = releaseLock;
+    const recorded = recording || Promise.resolve();
+    releaseLock = null;
+    recording = null;
+    return recorded.then(() => { if (release) release(); });
+  }
+
+  // Another tab may have written to the log since it was handed over (while
+  // the reader judged the test): then nothing is written, and the program
+  // judges its test again.
+  function logWrite(bytes) {
+    const now = store.load();
+    if (now.ok && (now.value || '') !== lastStored) return 2;
+    const done = now.ok ? store.write(lastStored + bytes) : now;
     if (!done.ok) {
-      showMessage(`The test is not kept: ${done.error}.`);
+      handed = [encoder.encode(done.error), encoder.encode(logName)];
       return 0;
     }
+    wrote(done.value);
     state.appended += 1;
-    updateLogButtons();
     return 1;
+  }
+
+  function logAside(count) {
+    state.aside = count;
+    if (count === 0) asideSaved = 0;
+    updateLogButtons();
+  }
+
+  // What the program says of the log; the end of its work on a test.
+  function logMessage(text) {
+    if (logStarted !== null) state.timings.keep = since(logStarted);
+    logStarted = null;
+    updateLogButtons();
+    showMessage(text);
+  }
+
+  // Downloads the page's log, as the program gives it: the stored log when
+  // it is this page's, or the page's own with the tests it keeps aside.
+  function downloadLog() {
+    let text = store.text();
+    if (!state.error) {
+      downloadBytes = null;
+      Module._foucault_page_log();
+      handed = null;
+      logStarted = null;
+      if (downloadBytes) text = decoder.decode(downloadBytes);
+      downloadBytes = null;
+    }
+    asideSaved = state.aside;
+    download(new Blob([text], { type: LOG_TYPE }), logName);
   }
 
   // A file the user opens: a good log takes the stored log's place and the
   // program starts again from the title with it, as foucault FILE does; a
-  // bad one is refused with its one line and the session goes on.
+  // bad one is refused with its one line and the session goes on. A file
+  // larger than the page can keep is refused by its size, unread.
   async function openLog(file) {
     let bytes = new Uint8Array(0);
     if (file.size <= logLimit) {
@@ -297,15 +518,15 @@ var Module = (function () {
       }
     }
     if (state.error) return;
-    handed = [bytes, encoder.encode(file.name)];
-    checked = null;
-    Module._foucault_check_log(file.size);
-    handed = null;
-    if (checked !== '') {
-      showMessage(checked || `${file.name}: could not be checked`);
+    const start = performance.now();
+    const answer = await judgeSaid(FoucaultLog.JUDGE_READ, bytes, file.name, new Uint8Array(0), file.size, logLimit);
+    state.timings.check = since(start);
+    if (state.error) return;
+    if (answer.number < 0) {
+      showMessage(decoder.decode(answer.bytes) || `${file.name}: could not be checked`);
       return;
     }
-    const text = new TextDecoder('utf-8', { ignoreBOM: true }).decode(bytes);
+    const text = decoder.decode(bytes);
     if (state.log === 'unusable') {
       showMessage(`${file.name}: cannot be opened here, since this browser keeps no test log for the page.`);
       return;
@@ -316,7 +537,10 @@ var Module = (function () {
                         'first.)')) {
       return;
     }
+    await lockLog();
     const put = store.replace(text, file.name);
+    if (put.ok) wrote(put.value);
+    await unlockLog();
     if (!put.ok) {
       showMessage(`${file.name}: cannot be kept in this browser (${put.error}).`);
       return;
@@ -330,8 +554,14 @@ var Module = (function () {
     fileInput.value = '';
     if (file) openLog(file);
   });
-  saveButton.addEventListener('click', () => {
-    download(new Blob([store.text()], { type: LOG_TYPE }), store.name());
+  saveButton.addEventListener('click', downloadLog);
+  asideButton.addEventListener('click', downloadLog);
+  // Tests kept aside live only in this page until they are downloaded.
+  window.addEventListener('beforeunload', (event) => {
+    if (state.aside > asideSaved) {
+      event.preventDefault();
+      event.returnValue = '';
+    }
   });
 
   // --- Keys -----------------------------------------------------------------
@@ -416,14 +646,17 @@ var Module = (function () {
     canvas,
     foucaultPage: {
       present, cursor: showCursor, takeKey, beginWait, waitForKey, tone, mode, ended,
-      loadLog, handedBytes, logRefused, appendRecord, logMessage: showMessage,
-      logChecked: (error) => { checked = error; },
+      logRoom: () => FoucaultLog.LOG_ROOM, lockLog, unlockLog, loadLog, handedBytes, logReady, logRefused, logNow,
+      logWrite, logAside,
+      logMessage, judge, judged: (number, bytes) => { judgedHere = { number, bytes }; },
+      logDownload: (bytes) => { downloadBytes = bytes.slice(); },
     },
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
     onRuntimeInitialized: () => { status.hidden = true; },
     onAbort: (what) => {
       state.error = String(what);
+      unlockLog();
       openButton.disabled = true;
       status.hidden = false;
       status.textContent = 'The program stopped: ' + what;

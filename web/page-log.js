@@ -1,14 +1,30 @@
 // The page's test log and pictures, apart from the page itself so that node
 // can test them: the log is kept in the browser's storage as the very text
-// a log file holds, appended to as the desktop program appends to its file,
-// and the names of the files the page downloads.
+// a log file holds, each test written there as the program's log reader
+// appended it, and the names of the files the page downloads. Started as a
+// worker, this file runs the program's log reader away from the page.
 (function (root) {
   'use strict';
 
   const LOG_KEY = 'foucault.log';
   // The name of the file the stored log came from, for its download.
   const NAME_KEY = 'foucault.logName';
+  // A mark made anew whenever a file is opened into the storage, so that a
+  // page that started with no log knows that the log stored since is
+  // another one and not its own grown.
+  const OPENED_KEY = 'foucault.logOpened';
+  // How many times the stored log has been written, written after it each
+  // time: a tab's storage shows another tab's writes a little later, in
+  // their order, and a tab that knows how many there have been can wait
+  // until it sees them all.
+  const WRITES_KEY = 'foucault.logWrites';
   const DEFAULT_NAME = 'foucault-log.foucault';
+  // The most bytes of a log the page keeps. Chromium keeps 5,242,880 UTF-16
+  // code units of keys and values for a site (measured; Firefox and Safari
+  // keep about as much), whatever the characters: a log of that many UTF-8
+  // bytes is never more code units. The rest is room for the file's name
+  // and the other keys.
+  const LOG_ROOM = 5000000;
 
   // The log with one more record: after a blank line when the log holds
   // anything, and a line end before that when its last line has none (a line
@@ -55,6 +71,18 @@
         return { ok: false, error: storageReason(error) };
       }
     };
+    // Counts a write after the log is written, so that a tab that sees the
+    // count sees the log written too. The log stays written when the count
+    // cannot be (0 then).
+    const countWrite = () => {
+      const count = (Number(storage.getItem(WRITES_KEY)) || 0) + 1;
+      try {
+        storage.setItem(WRITES_KEY, String(count));
+        return count;
+      } catch (error) {
+        return 0;
+      }
+    };
     return {
       // { ok, value: the stored text or null when there is none }.
       load: () => attempt(() => storage.getItem(LOG_KEY)),
@@ -67,33 +95,105 @@
         const got = attempt(() => storage.getItem(NAME_KEY));
         return (got.ok && got.value) || DEFAULT_NAME;
       },
-      // Adds one record to what the storage holds now; the log is replaced
-      // whole or not at all.
+      // The mark of the last file opened into the storage (null for none,
+      // or when it cannot be read).
+      opened() {
+        const got = attempt(() => storage.getItem(OPENED_KEY));
+        return got.ok ? got.value : null;
+      },
+      // How many times the log has been written or replaced, as this page
+      // sees the storage (0 when it cannot tell).
+      writes() {
+        const got = attempt(() => storage.getItem(WRITES_KEY));
+        return (got.ok && Number(got.value)) || 0;
+      },
+      // Puts `text` in place of the stored log, whole or not at all; the
+      // value is the count of writes with this one.
+      write: (text) => attempt(() => {
+        storage.setItem(LOG_KEY, text);
+        return countWrite();
+      }),
+      // Adds one record to what the storage holds now, as the desktop
+      // separates it; the log is replaced whole or not at all. (The page
+      // itself writes what the program's log reader made of its test.)
       append: (record) => attempt(() => {
         storage.setItem(LOG_KEY, appendedLog(storage.getItem(LOG_KEY) || '', record));
       }),
-      // Puts an opened file's text in place of the stored log, or leaves
-      // both the log and its name as they were.
+      // Puts an opened file's text in place of the stored log, with a new
+      // mark, or leaves the log, its name and its mark as they were.
       replace(text, name) {
-        const before = attempt(() => [storage.getItem(LOG_KEY), storage.getItem(NAME_KEY)]);
+        const keys = [LOG_KEY, NAME_KEY, OPENED_KEY];
+        const before = attempt(() => keys.map((key) => storage.getItem(key)));
         if (!before.ok) return before;
         const done = attempt(() => {
           storage.setItem(LOG_KEY, text);
           storage.setItem(NAME_KEY, name);
+          storage.setItem(OPENED_KEY, `${Date.now()}-${Math.random().toString(36).slice(2)}`);
+          return countWrite();
         });
         if (!done.ok) {
-          attempt(() => {
-            const [log, oldName] = before.value;
-            if (log === null) storage.removeItem(LOG_KEY); else storage.setItem(LOG_KEY, log);
-            if (oldName === null) storage.removeItem(NAME_KEY); else storage.setItem(NAME_KEY, oldName);
-          });
+          attempt(() => keys.forEach((key, i) => {
+            const old = before.value[i];
+            if (old === null) storage.removeItem(key); else storage.setItem(key, old);
+          }));
         }
         return done;
       },
     };
   }
 
-  const api = { LOG_KEY, NAME_KEY, DEFAULT_NAME, appendedLog, losesStored, pictureName, storageReason, logStore };
+  // What the program's log reader is asked (foucault_check_log): to read a
+  // log, or to add records to one.
+  const JUDGE_READ = 1;
+  const JUDGE_APPEND = 2;
+
+  // The worker the page starts from this very file: the program's log
+  // reader, with no program running, judging each log the page sends it
+  // ({ id, call, size, room, parts: [text, name, records] as UTF-8 bytes })
+  // and answering { id, number, bytes } as foucault_check_log answers; or
+  // { broken } when it cannot.
+  function serveJudgements(scope) {
+    let request = null;
+    let answer = null;
+    let ready = false;
+    const waiting = [];
+    const judge = (message) => {
+      request = message;
+      answer = null;
+      scope.Module._foucault_check_log(message.call, message.size, message.room);
+      request = null;
+      if (!answer) {
+        scope.postMessage({ id: message.id, broken: 'no answer' });
+        return;
+      }
+      scope.postMessage({ id: message.id, number: answer.number, bytes: answer.bytes }, [answer.bytes.buffer]);
+    };
+    scope.Module = {
+      noInitialRun: true,
+      foucaultPage: {
+        handedBytes: (part) => (request && request.parts[part]) || new Uint8Array(0),
+        judged: (number, bytes) => { answer = { number, bytes }; },
+      },
+      print: (text) => console.log(text),
+      printErr: (text) => console.warn(text),
+      onRuntimeInitialized: () => {
+        ready = true;
+        waiting.splice(0).forEach(judge);
+      },
+      onAbort: (what) => scope.postMessage({ broken: String(what) }),
+    };
+    scope.onmessage = (event) => {
+      if (ready) judge(event.data);
+      else waiting.push(event.data);
+    };
+    scope.importScripts('foucault.js');
+  }
+
+  const api = {
+    JUDGE_READ, JUDGE_APPEND, LOG_KEY, NAME_KEY, OPENED_KEY, WRITES_KEY, DEFAULT_NAME, LOG_ROOM, appendedLog, losesStored,
+    pictureName, storageReason, logStore,
+  };
   if (typeof module === 'object' && module.exports) module.exports = api;
   else root.FoucaultLog = api;
+  if (typeof WorkerGlobalScope !== 'undefined' && root instanceof WorkerGlobalScope) serveJudgements(root);
 })(typeof window !== 'undefined' ? window : globalThis);

@@ -1,5 +1,7 @@
 #include "pc/font.hpp"
 
+#include <cstddef>
+
 namespace foucault {
 namespace font_data {
 extern const std::uint8_t kGlyphs[256 * 16];

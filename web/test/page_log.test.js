@@ -5,7 +5,9 @@
 const assert = require('node:assert');
 const { test } = require('node:test');
 
-const { LOG_KEY, NAME_KEY, DEFAULT_NAME, appendedLog, losesStored, pictureName, logStore } = require('../page-log.js');
+const {
+  LOG_KEY, NAME_KEY, OPENED_KEY, WRITES_KEY, DEFAULT_NAME, appendedLog, losesStored, pictureName, logStore,
+} = require('../page-log.js');
 const { BLANK, fieldKeys } = require('../typing.js');
 
 const RECORD = '[[test]]\nzones = 4\nversion = "1.0.0"\n';
@@ -100,6 +102,49 @@ test('the stored log', async (t) => {
     assert.strictEqual(store.replace('# another\n', 'new.foucault').ok, false);
     assert.strictEqual(storage.data.get(LOG_KEY), RECORD);
     assert.strictEqual(storage.data.get(NAME_KEY), 'old.foucault');
+  });
+  await t.test('is marked anew by every file opened, and by nothing else', () => {
+    const storage = fakeStorage({ [LOG_KEY]: RECORD });
+    const store = logStore(storage);
+    assert.strictEqual(store.opened(), null);
+    assert.ok(store.write(RECORD + '\n' + RECORD).ok);
+    assert.strictEqual(store.opened(), null, 'a test written marked the log as another');
+    assert.ok(store.replace(RECORD, 'a.foucault').ok);
+    const first = store.opened();
+    assert.ok(first);
+    // The same file opened again is another opening all the same.
+    assert.ok(store.replace(RECORD, 'a.foucault').ok);
+    assert.notStrictEqual(store.opened(), first);
+  });
+  await t.test('counts every write and every file opened, after the log is written', () => {
+    const storage = fakeStorage({ [LOG_KEY]: RECORD });
+    const order = [];
+    const setItem = storage.setItem;
+    storage.setItem = (key, value) => {
+      order.push(key);
+      setItem(key, value);
+    };
+    const store = logStore(storage);
+    assert.strictEqual(store.writes(), 0);
+    assert.deepStrictEqual(store.write(RECORD + '\n' + RECORD), { ok: true, value: 1 });
+    assert.deepStrictEqual(order, [LOG_KEY, WRITES_KEY]);
+    assert.deepStrictEqual(store.replace(RECORD, 'a.foucault'), { ok: true, value: 2 });
+    assert.strictEqual(order.at(-1), WRITES_KEY);
+    assert.strictEqual(store.writes(), 2);
+  });
+  await t.test('writes the log even when its count cannot be kept', () => {
+    const storage = fakeStorage({ [LOG_KEY]: RECORD }, (how, key) => how === 'set' && key === WRITES_KEY && quota());
+    const store = logStore(storage);
+    assert.deepStrictEqual(store.write(RECORD + '\n' + RECORD), { ok: true, value: 0 });
+    assert.strictEqual(store.text(), RECORD + '\n' + RECORD);
+  });
+  await t.test('keeps its mark when a replacement fails', () => {
+    const storage = fakeStorage({ [LOG_KEY]: RECORD, [OPENED_KEY]: 'before' },
+                                (how, key, value) => how === 'set' && key === OPENED_KEY && value !== 'before' && quota());
+    assert.strictEqual(logStore(storage).replace('# another\n', 'new.foucault').ok, false);
+    assert.strictEqual(storage.data.get(OPENED_KEY), 'before');
+    assert.strictEqual(storage.data.get(LOG_KEY), RECORD);
+    assert.strictEqual(storage.data.has(NAME_KEY), false);
   });
   await t.test('a file opened where there was none leaves none when it cannot be kept', () => {
     const storage = fakeStorage({}, (how, key) => how === 'set' && key === NAME_KEY && quota());

@@ -16,6 +16,7 @@ const { test, before, after } = require('node:test');
 const { decodePng } = require('./png.js');
 const {
   snapName, replayScript, runReplay, replayEvents, pageEvents, serve, launchBrowser, testSetup, watch, assertScreen,
+  record, TIME_LINE, withoutTimes, digits,
 } = require('./support.js');
 
 let setup;
@@ -42,8 +43,9 @@ const DESKTOP = { viewport: { width: 1700, height: 1100 } };
 const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 
 // A page of its own (storage included), with the stored log set beforehand
-// when `stored` is given; the program is waiting on its title.
-async function openPage(options, { stored } = {}) {
+// when `stored` is given (and the name of the file it came from, `name`);
+// the program is waiting on its title.
+async function openPage(options, { stored, name } = {}) {
   const context = await browser.newContext(options);
   const page = await context.newPage();
   const errors = [];
@@ -51,7 +53,10 @@ async function openPage(options, { stored } = {}) {
   if (stored !== undefined) {
     // A page of the same origin that is not the program's, for its storage.
     await page.goto(`${origin}/no-program-here`);
-    await page.evaluate((text) => localStorage.setItem('foucault.log', text), stored);
+    await page.evaluate(([text, file]) => {
+      localStorage.setItem('foucault.log', text);
+      if (file) localStorage.setItem('foucault.logName', file);
+    }, [stored, name]);
   }
   await page.goto(`${origin}/`);
   const watched = watch(page);
@@ -61,16 +66,18 @@ async function openPage(options, { stored } = {}) {
 
 const storedLog = (page) => page.evaluate(() => localStorage.getItem('foucault.log'));
 
-// A record as the log holds it; `fields` replaces any of the worked
-// example's values (or removes one, given as undefined).
-function record(fields = {}) {
-  const values = {
-    time: '2026-12-31T10:15:00Z', diameter: '200.0', focal_length: '1200.0', conic: '-1.0', zones: '4',
-    radii: '[40.0, 65.0, 85.0, 100.0]', readings: '[0.0, 0.9, 1.95, 3.1]', scale: '1.0', version: '"1.0.0"',
-    ...fields,
-  };
-  return '[[test]]\n' + Object.entries(values).filter(([, v]) => v !== undefined)
-    .map(([k, v]) => `${k} = ${v}\n`).join('');
+// Every button the page shows, with its box: which of them lie beyond the
+// window or are lower than a finger (44 px), and how many there are.
+async function buttonsOutOfReach(page, { width, height }) {
+  const boxes = await page.$$eval('button', (all) => all
+    .filter((b) => b.getClientRects().length > 0 && getComputedStyle(b).visibility !== 'hidden')
+    .map((b) => {
+      const r = b.getBoundingClientRect();
+      return { button: b.id || b.textContent.trim(), left: r.left, right: r.right, top: r.top, bottom: r.bottom };
+    }));
+  const out = boxes.filter((b) => b.left < 0 || b.right > width || b.top < 0 || b.bottom > height ||
+                                  b.bottom - b.top < 44);
+  return { shown: boxes.length, out };
 }
 
 // Another mirror, with a note and comments a user added by hand.
@@ -94,9 +101,6 @@ function replayWithLog(label, groups, name, text) {
   return { run, snaps, file };
 }
 
-const TIME_LINE = /^time = (\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ)$/gm;
-const withoutTimes = (log) => log.replace(TIME_LINE, 'time = ...');
-
 // Types each group of keys on the keyboard and checks the screen it
 // settles on against the replay's snapshots (screen00 is where it starts).
 async function typeGroups(p, groups, snaps, { first = 1 } = {}) {
@@ -108,8 +112,6 @@ async function typeGroups(p, groups, snaps, { first = 1 } = {}) {
     assertScreen(await p.frame(), snaps, snapName(first + i));
   }
 }
-
-const digits = (text, ...more) => [...Array.from(text), ...more];
 
 // The worked example typed plainly, each group settled on before the next,
 // then new readings through menu choice 3 at another scale, and the end.
@@ -187,6 +189,16 @@ test('the screen fills the window at the largest whole scale of device pixels, a
       assert.strictEqual(look.pageWidth, 390, 'the page is wider than the phone');
       assert.ok(look.firstTop >= look.canvas[1] + look.canvas[3], 'the buttons are not under the screen');
       assert.ok(look.lowest <= 844, 'the buttons are not all on the phone\'s screen');
+      // Every control within the phone's screen and a finger's height: the
+      // bar's four and the sixteen keys, and the button that downloads
+      // tests kept aside when it is shown.
+      const reach = await buttonsOutOfReach(p.page, PHONE.viewport);
+      assert.strictEqual(reach.shown, 20);
+      assert.deepStrictEqual(reach.out, [], 'buttons out of reach');
+      await p.page.evaluate(() => { document.getElementById('save-aside').hidden = false; });
+      const withAside = await buttonsOutOfReach(p.page, PHONE.viewport);
+      assert.strictEqual(withAside.shown, 21);
+      assert.deepStrictEqual(withAside.out, [], 'buttons out of reach');
     } finally {
       await p.context.close();
     }
@@ -274,6 +286,9 @@ test('a whole session typed on a phone shows the replay\'s screens', async () =>
     assert.ok(final.ended, 'the program has not ended');
     assert.deepStrictEqual(pageEvents(final.events),
                            replayEvents(fs.readFileSync(path.join(snaps, 'log.txt'), 'utf8')));
+    // The end's Start again is within reach too.
+    assert.ok(await p.page.isVisible('#again'));
+    assert.deepStrictEqual((await buttonsOutOfReach(p.page, PHONE.viewport)).out, [], 'buttons out of reach');
     assert.deepStrictEqual(p.errors, []);
   } finally {
     await p.context.close();
@@ -296,7 +311,15 @@ test('the page appends each new test to the log in its storage as the replay too
     await t.test('the first test, when it is reduced', async () => {
       assert.strictEqual(withoutTimes(await storedLog(p.page)), withoutTimes(fileLog.slice(0, second - 1)));
     });
-    await typeGroups(p, [...SECOND_TEST, ['5']], replayed.snaps, { first: FIRST_TEST.length + 1 });
+    await t.test('the page says that the first test is kept, and where', async () => {
+      assert.strictEqual(await p.page.textContent('#message'), 'test 1 kept in foucault-log.foucault');
+      assert.ok(await p.page.isVisible('#message'));
+    });
+    await typeGroups(p, SECOND_TEST, replayed.snaps, { first: FIRST_TEST.length + 1 });
+    await t.test('and then the second', async () => {
+      assert.strictEqual(await p.page.textContent('#message'), 'test 2 kept in foucault-log.foucault');
+    });
+    await typeGroups(p, [['5']], replayed.snaps, { first: FIRST_TEST.length + SECOND_TEST.length + 1 });
     const log = await storedLog(p.page);
     await t.test('both tests, at the end', () => {
       assert.strictEqual(withoutTimes(log), withoutTimes(fileLog));
@@ -323,11 +346,16 @@ test('a stored log opens at its last test and takes new tests after what a user 
   const replayed = replayWithLog('log-stored', groups, 'stored.foucault', stored);
   assert.strictEqual(replayed.run.status, 0, replayed.run.stderr);
 
-  const p = await openPage(DESKTOP, { stored });
+  const p = await openPage(DESKTOP, { stored, name: 'stored.foucault' });
   try {
     assertScreen(await p.frame(), replayed.snaps, snapName(0));
     await typeGroups(p, groups, replayed.snaps);
-    assert.strictEqual(withoutTimes(await storedLog(p.page)), withoutTimes(fs.readFileSync(replayed.file, 'utf8')));
+    const fileLog = fs.readFileSync(replayed.file, 'utf8');
+    assert.strictEqual(withoutTimes(await storedLog(p.page)), withoutTimes(fileLog));
+    // Its number in the log, counted in the replay's file, and the log's
+    // name as the file it came from.
+    const number = fileLog.match(/^\[\[test\]\]$/gm).length;
+    assert.strictEqual(await p.page.textContent('#message'), `test ${number} kept in stored.foucault`);
   } finally {
     await p.context.close();
   }

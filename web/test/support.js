@@ -166,7 +166,25 @@ function assertScreen(actual, dir, name) {
   assert.strictEqual(diff.count, 0, `${name}: ${diff.count} pixels differ: ${diff.found.join('; ')}`);
 }
 
+// A record as the log holds it; `fields` replaces any of the worked
+// example's values (or removes one, given as undefined).
+function record(fields = {}) {
+  const values = {
+    time: '2026-12-31T10:15:00Z', diameter: '200.0', focal_length: '1200.0', conic: '-1.0', zones: '4',
+    radii: '[40.0, 65.0, 85.0, 100.0]', readings: '[0.0, 0.9, 1.95, 3.1]', scale: '1.0', version: '"1.0.0"',
+    ...fields,
+  };
+  return '[[test]]\n' + Object.entries(values).filter(([, v]) => v !== undefined)
+    .map(([k, v]) => `${k} = ${v}\n`).join('');
+}
+
+const TIME_LINE = /^time = (\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ)$/gm;
+const withoutTimes = (log) => log.replace(TIME_LINE, 'time = ...');
+
+// The keys that type `text`, then the keys `more`.
+const digits = (text, ...more) => [...Array.from(text), ...more];
+
 module.exports = {
   scriptKey, snapName, replayScript, runReplay, replayEvents, pageEvents, differences, serve, launchBrowser,
-  testSetup, watch, assertScreen,
+  testSetup, watch, assertScreen, record, TIME_LINE, withoutTimes, digits,
 };
