@@ -29,6 +29,9 @@ std::string ShortestText(float x);
 // where the standard library has no to_chars for floats (the web build's).
 // Its tests hold it to the library's form natively.
 std::string WorkedShortestText(float x);
+// The same for a double: the fewest digits that read back to it with strtod.
+std::string ShortestDoubleText(double x);
+std::string WorkedShortestDoubleText(double x);
 
 // Parses a line of input as one number. Blank line: 0. Not one number, or
 // outside the single range: nullopt.

@@ -1,9 +1,7 @@
 #include "report_output/figure_text.hpp"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <version>
 
 #include "numbers/number_text.hpp"
 
@@ -20,9 +18,7 @@ std::string SingleText(float x) {
 std::string DoubleText(double x) {
   if (!std::isfinite(x)) return "";
   if (x == 0 && std::signbit(x)) return "-0.0";
-  char text[32];
-  const auto [end, error] = std::to_chars(text, text + sizeof text, x);
-  return error == std::errc() ? std::string(text, end) : std::string();
+  return ShortestDoubleText(x);
 }
 
 std::string FourDigits(std::optional<double> x) {

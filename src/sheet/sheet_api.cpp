@@ -1,5 +1,6 @@
 #include "sheet/sheet_api.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -9,11 +10,14 @@
 #include "log/record.hpp"
 #include "numbers/number_text.hpp"
 #include "numbers/real.hpp"
+#include "optics/knife_views.hpp"
+#include "optics/star_test.hpp"
 #include "reduction/mirror.hpp"
 #include "reduction/taking.hpp"
 #include "report/history.hpp"
 #include "report_output/json_output.hpp"
 #include "report_output/report_model.hpp"
+#include "report_output/simulated_test.hpp"
 
 namespace foucault::sheet {
 
@@ -172,10 +176,10 @@ Spread SpreadOf(const std::vector<double>& values) {
 Json NumberOrNull(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
 
 // The report's JSON of one test, as foucault-report writes it.
-Json TestJson(const LogRecord& record) {
+Json TestJson(const ReportedTest& reported) {
   Report report;
   report.log_name = "the sheet";
-  report.tests.push_back(ReportTest(1, record));
+  report.tests.push_back(reported);
   const Json all = Json::parse(JsonReport(report));
   return all["tests"][0];
 }
@@ -217,8 +221,8 @@ std::string Figures(std::string_view request) {
     answer["problem"] = record.message();
     return Answer(answer);
   }
-  answer["test"] = TestJson(*record);
   const ReportedTest reported = ReportTest(1, *record);
+  answer["test"] = TestJson(reported);
   Json profile = Json::array();
   if (reported.figures.after_focus)
     for (const SurfacePoint& p : reported.figures.after_focus->surface)
@@ -379,6 +383,108 @@ std::string SuggestedRadii(std::string_view request) {
     equal_area.push_back(in_unit(D / 2.0 * std::sqrt(static_cast<double>(i) / count)));
   }
   return Answer(Json{{"zones", count}, {"suggested", std::move(suggested)}, {"equal_area", std::move(equal_area)}});
+}
+
+namespace {
+
+// A picture's values (0..1, or no glass) as grey pixels, the rest clear.
+void AppendPixels(const std::vector<double>& values, std::vector<std::uint8_t>& rgba) {
+  for (const double v : values) {
+    if (v == optics::kNoGlass) {
+      rgba.insert(rgba.end(), {0, 0, 0, 0});
+      continue;
+    }
+    const auto grey = GuardedWhole<std::uint8_t>(std::floor(std::clamp(v, 0.0, 1.0) * 255 + 0.5), 0, 255);
+    rgba.insert(rgba.end(), {grey, grey, grey, 255});
+  }
+}
+
+Json ImageJson(int width, int height, const std::string& label) {
+  return {{"width", width}, {"height", height}, {"label", label}};
+}
+
+}  // namespace
+
+std::string Picture(std::string_view request, std::vector<std::uint8_t>& rgba) {
+  rgba.clear();
+  const Result<Sheet> sheet = SheetOf(request);
+  if (!sheet.ok()) return Refusal(sheet.message());
+  const Result<LogRecord> record = RecordOfSheet(*sheet);
+  if (!record.ok()) return Refusal(record.message());
+  const Result<ReducedTest> reduced = ReduceTest(record->test, HoleOf(*record));
+  if (!reduced.ok()) return Refusal(reduced.message());
+  const optics::SimulatedMirror mirror = MirrorOfTest(*reduced);
+  if (const std::string problem = optics::MirrorProblem(mirror); !problem.empty()) return Refusal(problem);
+
+  const Json asked = Json::parse(request, nullptr, false);
+  const auto number = [&](const char* key, double otherwise) -> Result<double> {
+    const Typed typed = NumberOf(asked.value(key, Json()));
+    if (typed.bad) return BadRequest(std::string("the ") + key + " is not a number");
+    return typed.value ? static_cast<double>(*typed.value) : otherwise;
+  };
+  const std::string view = asked.value("view", "foucault");
+
+  if (view == "star") {
+    const Result<double> defocus = number("defocus", 8);
+    if (!defocus.ok()) return Refusal(defocus.message());
+    optics::StarTestSetup setup;
+    setup.defocus_waves = *defocus;
+    if (const std::string problem = optics::StarTestProblem(mirror, setup); !problem.empty()) return Refusal(problem);
+    const optics::StarTest star = optics::SimulateStarTest(mirror, setup);
+    Json images = Json::array();
+    for (const auto& [image, label] : {std::pair{&star.inside, "inside focus"}, std::pair{&star.focus, "in focus"},
+                                       std::pair{&star.outside, "outside focus"}}) {
+      AppendPixels(image->grey, rgba);
+      images.push_back(ImageJson(image->width, image->height, label));
+    }
+    return Answer(Json{{"images", images}, {"strehl", NumberOrNull(star.strehl)}});
+  }
+  if (view != "foucault" && view != "ronchi") return Refusal("the view is foucault, ronchi or star");
+
+  optics::TesterSetup setup;
+  setup.source = SourceOfTest(*record);
+  const Result<double> slit = number("slit", 0.02);
+  const Result<double> size = number("size", 256);
+  if (!slit.ok()) return Refusal(slit.message());
+  if (!size.ok()) return Refusal(size.message());
+  if (!(*size >= 1 && *size <= optics::kMaxViewPixels)) return Refusal("the size is 1 to 8192 pixels");
+  setup.slit_mm = *slit;
+  setup.width = setup.height = GuardedWhole<int>(*size, 1, optics::kMaxViewPixels);
+  KnifePlace place;
+  std::string label;
+  if (view == "ronchi") {
+    const Result<double> lpi = number("lpi", 100);
+    const Result<double> offset = number("offset", -5);
+    if (!lpi.ok()) return Refusal(lpi.message());
+    if (!offset.ok()) return Refusal(offset.message());
+    setup.lines_per_inch = *lpi;
+    place = PlaceOfGrating(*record, *reduced, *offset);
+    label = ShortestText(static_cast<float>(*lpi)) + " lines per inch, " +
+            ShortestText(static_cast<float>(std::fabs(*offset))) + " mm " + (*offset < 0 ? "inside" : "outside") +
+            " the centre of curvature";
+  } else {
+    double reading = 0;
+    const Typed knife = NumberOf(asked.value("knife", Json()));
+    if (knife.bad) return Refusal("the knife is not a number");
+    if (knife.value) {
+      reading = *knife.value;
+    } else {
+      const Typed zone = NumberOf(asked.value("zone", Json()));
+      const std::vector<double> own = OwnReadings(*record, *reduced);
+      if (zone.bad || !zone.value || !(*zone.value >= 1 && *zone.value <= static_cast<float>(own.size())))
+        return Refusal("the knife's reading or a zone of the test is needed");
+      reading = own[GuardedWhole<std::size_t>(*zone.value, 1, own.size()) - 1];
+    }
+    place = PlaceOfReading(*record, *reduced, reading);
+    label = "knife at " + ShortestText(static_cast<float>(reading)) + " " + UnitNameOfTest(*record);
+  }
+  setup.knife_mm = place.knife_z_mm;
+  setup.source_mm = place.source_z_mm;
+  if (const std::string problem = optics::TesterProblem(mirror, setup); !problem.empty()) return Refusal(problem);
+  const optics::MirrorImage image =
+      view == "ronchi" ? optics::Ronchigram(mirror, setup) : optics::Foucaultgram(mirror, setup);
+  AppendPixels(image.values, rgba);
+  return Answer(Json{{"images", Json::array({ImageJson(image.width, image.height, label)})}});
 }
 
 }  // namespace foucault::sheet

@@ -17,8 +17,10 @@
 // Numbers come as the text typed, read as the screens' line input reads a
 // typed number (a number of JSON is taken too), so that a test kept by the
 // sheet holds the singles foucault-report reduces.
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace foucault::sheet {
 
@@ -57,5 +59,19 @@ std::string ReadLogSummary(std::string_view log_text, std::string_view log_name)
 // zones of equal area, the common alternative: {"zones", "suggested",
 // "equal_area"}.
 std::string SuggestedRadii(std::string_view request);
+
+// What the knife, a grating or a star shows of the test typed so far (its
+// whole passes), as foucault-report simulate draws it: the request is the
+// test with "view" ("foucault", "ronchi" or "star") and
+//   foucault: "knife", a reading in the test's own unit and source, or
+//             "zone", the zone at its own reading; "slit" mm; "size" pixels
+//   ronchi:   "lpi", "offset" mm from the centre of curvature; "slit"; "size"
+//   star:     "defocus" waves either side of the best focus
+// The pixels go to `rgba`, four bytes each, row by row from the top: the
+// glass grey (the star's images on the square-root scale), the rest clear.
+// The answer says how they lie: {"images": [{"width", "height", "label"}...]},
+// one image for the knife and the grating, three for the star (inside,
+// in focus, outside, one after the other), and the star's "strehl".
+std::string Picture(std::string_view request, std::vector<std::uint8_t>& rgba);
 
 }  // namespace foucault::sheet

@@ -28,6 +28,11 @@ std::string StandardShortest(float x) {
   const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof buffer, x);
   return std::string(buffer, result.ptr);
 }
+std::string StandardShortest(double x) {
+  char buffer[64];
+  const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof buffer, x);
+  return std::string(buffer, result.ptr);
+}
 #endif
 
 std::uint32_t Bits(float x) {
@@ -76,6 +81,45 @@ TEST(WorkedShortestText, IsTheStandardShortestFormOfEverySingle) {
     for (const float v : {x, -x}) {
       const std::string expected = StandardShortest(v);
       const std::string text = WorkedShortestText(v);
+      if (text != expected && ++differences <= 10)
+        ADD_FAILURE() << std::hexfloat << v << ": " << text << " instead of " << expected;
+    }
+  }
+  EXPECT_EQ(differences, 0);
+}
+
+// The same for doubles (the report's CSV writes them): around every power
+// of two and of ten, whole numbers, and random bits.
+TEST(WorkedShortestText, IsTheStandardShortestFormOfEveryDouble) {
+  std::vector<double> values;
+  const auto around = [&](double x) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    for (std::uint64_t k = 0; k <= 3; ++k) {
+      for (const std::uint64_t b : {bits + k, bits - k}) {
+        double v;
+        std::memcpy(&v, &b, sizeof v);
+        values.push_back(v);
+      }
+    }
+  };
+  for (int e = -1074; e <= 1023; e += 7) around(std::ldexp(1.0, e));
+  for (int e = -300; e <= 300; e += 3) around(std::pow(10.0, e));
+  for (const double whole : {100.0, 1e5, 123456789012.0, 9007199254740993.0, 1e16, 1e22, 1e23, DBL_MAX, DBL_MIN})
+    around(whole);
+  std::mt19937_64 random(20261231);
+  for (int i = 0; i < 100000; ++i) {
+    const std::uint64_t b = random();
+    double v;
+    std::memcpy(&v, &b, sizeof v);
+    values.push_back(v);
+  }
+  int differences = 0;
+  for (const double x : values) {
+    if (!std::isfinite(x)) continue;
+    for (const double v : {x, -x}) {
+      const std::string expected = StandardShortest(v);
+      const std::string text = WorkedShortestDoubleText(v);
       if (text != expected && ++differences <= 10)
         ADD_FAILURE() << std::hexfloat << v << ": " << text << " instead of " << expected;
     }

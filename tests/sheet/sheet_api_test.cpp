@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -173,6 +174,52 @@ TEST(SheetLog, ListsTheHistoryAndEachTestAsTyped) {
   ASSERT_TRUE(again.contains("text")) << again.dump();
   EXPECT_EQ(again["text"].get<std::string>().find("readings_turned"), log.find("readings_turned") - 0);
   EXPECT_TRUE(Parsed(sheet::ReadLogSummary("not a log", "x")).contains("error"));
+}
+
+// The pictures of the test typed so far. A perfect sphere, read at its
+// centre of curvature: with the knife there every point of the glass is cut
+// at the middle of the slit's image and shows the same half light; the star
+// test of a perfect mirror peaks at the perfect pupil's peak.
+TEST(SheetPicture, ShowsWhatAPerfectSphereShows) {
+  Json sphere = WorkedAsThreePasses();
+  sphere["conic"] = "0";
+  sphere["passes"] = Json::array({Json::array({"0", "0", "0", "0"})});
+  sphere["turned"] = Json::array({false});
+  std::vector<std::uint8_t> rgba;
+  sphere["view"] = "foucault";
+  sphere["knife"] = "0";
+  sphere["size"] = "64";
+  const Json knife = Parsed(sheet::Picture(sphere.dump(), rgba));
+  ASSERT_TRUE(knife.contains("images")) << knife.dump();
+  ASSERT_EQ(knife["images"][0]["width"].get<int>(), 64);
+  ASSERT_EQ(rgba.size(), 64u * 64u * 4u);
+  int glass = 0;
+  for (std::size_t p = 0; p < rgba.size(); p += 4) {
+    if (rgba[p + 3] == 0) continue;
+    ++glass;
+    ASSERT_NEAR(rgba[p], 127.5, 1) << "pixel " << p / 4;  // half of 255
+  }
+  // The disc covers pi / 4 of the square it fills.
+  EXPECT_NEAR(glass / (64.0 * 64.0), std::acos(-1.0) / 4, 0.01);
+  EXPECT_EQ(knife["images"][0]["label"].get<std::string>(), "knife at 0 mm");
+
+  sphere["view"] = "star";
+  const Json star = Parsed(sheet::Picture(sphere.dump(), rgba));
+  ASSERT_EQ(star["images"].size(), 3u) << star.dump();
+  EXPECT_NEAR(star["strehl"].get<double>(), 1.0, 1e-3);
+  std::size_t pixels = 0;
+  for (const Json& image : star["images"])
+    pixels += image["width"].get<std::size_t>() * image["height"].get<std::size_t>();
+  EXPECT_EQ(rgba.size(), 4 * pixels);
+
+  sphere["view"] = "shadow";
+  EXPECT_EQ(Parsed(sheet::Picture(sphere.dump(), rgba))["error"].get<std::string>(),
+            "the view is foucault, ronchi or star");
+  sphere["view"] = "foucault";
+  sphere.erase("knife");
+  sphere["zone"] = "9";
+  EXPECT_EQ(Parsed(sheet::Picture(sphere.dump(), rgba))["error"].get<std::string>(),
+            "the knife's reading or a zone of the test is needed");
 }
 
 // The radii the program suggests, and zones of equal area.
