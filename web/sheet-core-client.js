@@ -9,6 +9,7 @@
 //   core.record(sheet)           { text } of its record in the log
 //   core.append(log, sheet)      { bytes, number } to add to the log's text
 //   core.appendWork(log, work)   the same for a work entry
+//   core.work(work)              { text } of a work entry alone, for a server
 //   core.readLog(log, name)      the log's history and tests
 //   core.suggestedRadii(mirror)  the program's radii and those of equal area
 //   core.picture(request)        { answer, rgba } of a simulated view
@@ -19,7 +20,7 @@
 
   // The calls of foucault_sheet (src/apps/sheet_core.cpp).
   const CALL = {
-    figures: 1, uncertainty: 2, record: 3, append: 4, appendWork: 5, readLog: 6, suggestedRadii: 7, picture: 8,
+    figures: 1, uncertainty: 2, record: 3, append: 4, appendWork: 5, readLog: 6, suggestedRadii: 7, picture: 8, work: 9,
   };
 
   function client(module) {
@@ -40,6 +41,7 @@
       record: (sheet) => call(CALL.record, asText(sheet)),
       append: (log, sheet) => call(CALL.append, log, asText(sheet)),
       appendWork: (log, work) => call(CALL.appendWork, log, asText(work)),
+      work: (work) => call(CALL.work, asText(work)),
       readLog: (log, name) => call(CALL.readLog, log, name),
       suggestedRadii: (mirror) => call(CALL.suggestedRadii, asText(mirror)),
       picture: (request) => {

@@ -24,6 +24,7 @@ enum SheetCall {
   kReadLog = 6,
   kSuggestedRadii = 7,
   kPicture = 8,
+  kWork = 9,
 };
 
 std::string answer;
@@ -59,6 +60,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* foucault_sheet(int call, const char*
       break;
     case kPicture:
       answer = sheet::Picture(first, pixels);
+      break;
+    case kWork:
+      answer = sheet::Work(first);
       break;
     default:
       answer = R"({"error": "the sheet has no such call"})";

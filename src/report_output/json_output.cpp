@@ -121,6 +121,10 @@ std::string JsonReport(const Report& report) {
   return Text(json);
 }
 
+std::string JsonTest(const ReportedTest& test) {
+  return TestKeys(test.figures, &test).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
 std::string JsonHistory(const Report& report) {
   Json json = Json::object();
   Json tests = Json::array();

@@ -27,5 +27,9 @@ namespace foucault {
 
 std::string JsonReport(const Report& report);
 std::string JsonHistory(const Report& report);
+// One test's object of JsonReport's "tests", on one line: the same keys and
+// values, for a caller that shows one test at a time and would otherwise
+// read the whole report's text back.
+std::string JsonTest(const ReportedTest& test);
 
 }  // namespace foucault

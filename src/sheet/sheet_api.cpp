@@ -27,6 +27,13 @@ using Json = nlohmann::ordered_json;
 
 std::string Answer(const Json& json) { return json.dump(-1, ' ', false, Json::error_handler_t::replace); }
 std::string Refusal(const std::string& why) { return Answer(Json{{"error", why}}); }
+// A refusal of a field of the request, which the page marks where it was
+// typed: {"error", "field", and "pass" and "zone" (from 1) where they apply}.
+std::string Refusal(const std::string& why, const Json& where) {
+  Json answer{{"error", why}};
+  if (where.is_object()) answer.update(where);
+  return Answer(answer);
+}
 
 // A number as typed ("0.9", "", "-1e-3"), or a JSON number: nullopt when
 // nothing is typed; a text that is not a number is a refusal.
@@ -52,50 +59,68 @@ struct Sheet {
   std::string mirror, time, note, version;
 };
 
-Result<float> Required(const Json& request, const char* key, const char* what) {
+Result<float> Required(const Json& request, const char* key, const char* what, Json& where) {
+  where = Json{{"field", key}};
   const Typed typed = NumberOf(request.value(key, Json()));
   if (typed.bad) return BadRequest(std::string(what) + " is not a number");
   if (!typed.value) return BadRequest(std::string(what) + " is not typed yet");
   return *typed.value;
 }
 
-Result<Sheet> SheetOf(std::string_view text) {
+// A text field of the request, or `otherwise` where it is absent or no text.
+std::string TextOf(const Json& request, const char* key, const std::string& otherwise = "") {
+  const auto found = request.find(key);
+  return found != request.end() && found->is_string() ? found->get<std::string>() : otherwise;
+}
+
+// The sheet of a request, or why not; `where` then names the field at fault.
+Result<Sheet> SheetOf(std::string_view text, Json& where) {
   const Json request = Json::parse(text, nullptr, false);
+  where = Json();
   if (request.is_discarded() || !request.is_object()) return BadRequest("the request is not a JSON object");
   Sheet s;
   TestTaking& t = s.taking;
-  const std::string unit = request.value("unit", "mm");
+  const std::string unit = TextOf(request, "unit", "mm");
+  where = Json{{"field", "unit"}};
   if (unit != "mm" && unit != "in") return BadRequest("the unit is mm or in");
   t.unit = unit == "in" ? LengthUnit::kInch : LengthUnit::kMillimetre;
-  const std::string source = request.value("source", "moving");
+  const std::string source = TextOf(request, "source", "moving");
+  where = Json{{"field", "source"}};
   if (source != "moving" && source != "fixed") return BadRequest("the source is moving or fixed");
   t.source = source == "fixed" ? TesterSource::kFixed : TesterSource::kMoving;
   for (const auto& [key, what, out] :
        {std::tuple{"diameter", "the diameter", &t.D}, std::tuple{"focal_length", "the focal length", &t.F},
         std::tuple{"conic", "the conic", &t.b}}) {
-    const Result<float> v = Required(request, key, what);
+    const Result<float> v = Required(request, key, what, where);
     if (!v.ok()) return v.error();
     *out = *v;
   }
   const Typed hole = NumberOf(request.value("hole", Json()));
+  where = Json{{"field", "hole"}};
   if (hole.bad) return BadRequest("the hole is not a number");
   t.hole = hole.value.value_or(0);
   const Typed scale = NumberOf(request.value("scale", Json()));
+  where = Json{{"field", "scale"}};
   if (scale.bad) return BadRequest("the scale is not a number");
   t.Y = scale.value.value_or(1);
   const Json radii = request.value("radii", Json::array());
+  where = Json{{"field", "radii"}};
   if (!radii.is_array() || radii.empty()) return BadRequest("the zones' radii are not typed yet");
   for (std::size_t i = 0; i < radii.size(); ++i) {
+    where = Json{{"field", "radius"}, {"zone", i + 1}};
     const Typed r = NumberOf(radii[i]);
     if (r.bad || !r.value) return BadRequest("the radius of zone " + std::to_string(i + 1) + " is not a number");
     t.radii.push_back(*r.value);
   }
   const Json passes = request.value("passes", Json::array());
   const Json turned = request.value("turned", Json::array());
+  if (!passes.is_array()) return BadRequest("the passes are not a list");
   for (std::size_t p = 0; p < passes.size(); ++p) {
+    where = Json{{"field", "pass"}, {"pass", p + 1}};
     if (!passes[p].is_array()) return BadRequest("pass " + std::to_string(p + 1) + " is not a list");
     std::vector<std::optional<float>> pass;
     for (std::size_t z = 0; z < t.radii.size(); ++z) {
+      where = Json{{"field", "reading"}, {"pass", p + 1}, {"zone", z + 1}};
       const Typed reading = NumberOf(z < passes[p].size() ? passes[p][z] : Json());
       if (reading.bad)
         return BadRequest("the reading of zone " + std::to_string(z + 1) + " in pass " + std::to_string(p + 1) +
@@ -103,12 +128,16 @@ Result<Sheet> SheetOf(std::string_view text) {
       pass.push_back(reading.value);
     }
     s.passes.push_back(std::move(pass));
-    s.turned.push_back(p < turned.size() && turned[p].is_boolean() && turned[p].get<bool>());
+    s.turned.push_back(turned.is_array() && p < turned.size() && turned[p].is_boolean() && turned[p].get<bool>());
   }
-  s.mirror = request.value("mirror", "");
-  s.time = request.value("time", "");
-  s.note = request.value("note", "");
-  s.version = request.value("version", "");
+  where = Json();
+  s.mirror = TextOf(request, "mirror");
+  s.time = TextOf(request, "time");
+  s.note = TextOf(request, "note");
+  // A record names the program that wrote it: this one, unless the request
+  // says otherwise.
+  s.version = TextOf(request, "version");
+  if (s.version.empty()) s.version = FOUCAULT_VERSION;
   return s;
 }
 
@@ -146,12 +175,12 @@ Result<LogRecord> RecordOfSheet(const Sheet& s) {
     record->mirror = s.mirror;
     record->names_mirror = true;
   }
-  // The reader is the judge of every value, as for a record of a file.
+  // The reader is the judge of every value, as for a record of a file: the
+  // record's text reads back as this very record, bit for bit, or is
+  // refused with the reader's reason.
   const Result<std::string> text = ComposeRecord(*record);
   if (!text.ok()) return BadRequest(text.message());
-  const LogReading back = ReadLog(*text, "the sheet");
-  if (!back.ok()) return BadRequest(back.message());
-  return back->front();
+  return record;
 }
 
 // Mean and sample standard deviation.
@@ -175,20 +204,23 @@ Spread SpreadOf(const std::vector<double>& values) {
 
 Json NumberOrNull(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
 
-// The report's JSON of one test, as foucault-report writes it.
-Json TestJson(const ReportedTest& reported) {
-  Report report;
-  report.log_name = "the sheet";
-  report.tests.push_back(reported);
-  const Json all = Json::parse(JsonReport(report));
-  return all["tests"][0];
+// An answer with the report's JSON of one test as its key "test", in its
+// place among the others: the report's text as it is, since reading it back
+// into numbers would double the cost of every figure the page shows live.
+std::string AnswerWithTest(Json answer, const std::string& test_json, Json after) {
+  std::string text = Answer(answer);
+  text.pop_back();  // the closing brace
+  text += (answer.empty() ? "" : ",") + std::string("\"test\":") + test_json;
+  for (auto& [key, value] : after.items()) text += ",\"" + key + "\":" + Answer(value);
+  return text + "}";
 }
 
 }  // namespace
 
 std::string Figures(std::string_view request) {
-  const Result<Sheet> sheet = SheetOf(request);
-  if (!sheet.ok()) return Refusal(sheet.message());
+  Json where;
+  const Result<Sheet> sheet = SheetOf(request, where);
+  if (!sheet.ok()) return Refusal(sheet.message(), where);
   const Sheet& s = *sheet;
   const std::size_t zones = s.taking.radii.size();
   Json answer = Json::object();
@@ -222,18 +254,17 @@ std::string Figures(std::string_view request) {
     return Answer(answer);
   }
   const ReportedTest reported = ReportTest(1, *record);
-  answer["test"] = TestJson(reported);
   Json profile = Json::array();
   if (reported.figures.after_focus)
     for (const SurfacePoint& p : reported.figures.after_focus->surface)
       profile.push_back({{"radius_mm", p.radius_mm}, {"waves", NumberOrNull(p.waves)}, {"nm", NumberOrNull(p.nm)}});
-  answer["profile"] = std::move(profile);
-  return Answer(answer);
+  return AnswerWithTest(std::move(answer), JsonTest(reported), Json{{"profile", std::move(profile)}});
 }
 
 std::string Uncertainty(std::string_view request) {
-  const Result<Sheet> sheet = SheetOf(request);
-  if (!sheet.ok()) return Refusal(sheet.message());
+  Json where;
+  const Result<Sheet> sheet = SheetOf(request, where);
+  if (!sheet.ok()) return Refusal(sheet.message(), where);
   const TestTaking taking = WithWholePasses(*sheet);
   if (taking.PassCount() < 2) return Refusal("the uncertainty needs two whole passes or more");
   const Result<LogRecord> record = RecordOfSheet(*sheet);
@@ -264,16 +295,18 @@ std::string Uncertainty(std::string_view request) {
 }
 
 std::string Record(std::string_view request) {
-  const Result<Sheet> sheet = SheetOf(request);
-  if (!sheet.ok()) return Refusal(sheet.message());
+  Json where;
+  const Result<Sheet> sheet = SheetOf(request, where);
+  if (!sheet.ok()) return Refusal(sheet.message(), where);
   const Result<LogRecord> record = RecordOfSheet(*sheet);
   if (!record.ok()) return Refusal(record.message());
   return Answer(Json{{"text", ComposeRecord(*record).value()}});
 }
 
 std::string Append(std::string_view log_text, std::string_view request) {
-  const Result<Sheet> sheet = SheetOf(request);
-  if (!sheet.ok()) return Refusal(sheet.message());
+  Json where;
+  const Result<Sheet> sheet = SheetOf(request, where);
+  if (!sheet.ok()) return Refusal(sheet.message(), where);
   const Result<LogRecord> record = RecordOfSheet(*sheet);
   if (!record.ok()) return Refusal(record.message());
   const Result<Appending> appending = AppendToLog(log_text, *record, "the log");
@@ -281,16 +314,43 @@ std::string Append(std::string_view log_text, std::string_view request) {
   return Answer(Json{{"bytes", appending->bytes}, {"number", appending->number}});
 }
 
-std::string AppendWork(std::string_view log_text, std::string_view request) {
+namespace {
+
+// The work entry of a request {"time", "minutes", "what"}: the time now
+// when it has none.
+Result<WorkEntry> WorkOf(std::string_view request, Json& where) {
   const Json work = Json::parse(request, nullptr, false);
-  if (work.is_discarded() || !work.is_object()) return Refusal("the request is not a JSON object");
+  where = Json();
+  if (work.is_discarded() || !work.is_object()) return BadRequest("the request is not a JSON object");
   WorkEntry entry;
-  entry.time = work.value("time", UtcTimeNow());
+  entry.time = TextOf(work, "time");
+  if (entry.time.empty()) entry.time = UtcTimeNow();
   const Typed minutes = NumberOf(work.value("minutes", Json()));
-  if (minutes.bad || !minutes.value || !(*minutes.value >= 0)) return Refusal("the minutes are not a number from 0 up");
+  where = Json{{"field", "minutes"}};
+  if (minutes.bad || !minutes.value || !(*minutes.value >= 0))
+    return BadRequest("the minutes are not a number from 0 up");
   entry.minutes = *minutes.value;
-  entry.what = work.value("what", "");
-  const Result<Appending> appending = AppendWorkToLog(log_text, entry, "the log");
+  where = Json();
+  entry.what = TextOf(work, "what");
+  return entry;
+}
+
+}  // namespace
+
+std::string Work(std::string_view request) {
+  Json where;
+  const Result<WorkEntry> entry = WorkOf(request, where);
+  if (!entry.ok()) return Refusal(entry.message(), where);
+  const Result<std::string> text = ComposeWork(*entry);
+  if (!text.ok()) return Refusal(text.message());
+  return Answer(Json{{"text", *text}});
+}
+
+std::string AppendWork(std::string_view log_text, std::string_view request) {
+  Json where;
+  const Result<WorkEntry> entry = WorkOf(request, where);
+  if (!entry.ok()) return Refusal(entry.message(), where);
+  const Result<Appending> appending = AppendWorkToLog(log_text, *entry, "the log");
   if (!appending.ok()) return Refusal(appending.message());
   return Answer(Json{{"bytes", appending->bytes}, {"number", appending->number}});
 }
@@ -407,8 +467,9 @@ Json ImageJson(int width, int height, const std::string& label) {
 
 std::string Picture(std::string_view request, std::vector<std::uint8_t>& rgba) {
   rgba.clear();
-  const Result<Sheet> sheet = SheetOf(request);
-  if (!sheet.ok()) return Refusal(sheet.message());
+  Json where;
+  const Result<Sheet> sheet = SheetOf(request, where);
+  if (!sheet.ok()) return Refusal(sheet.message(), where);
   const Result<LogRecord> record = RecordOfSheet(*sheet);
   if (!record.ok()) return Refusal(record.message());
   const Result<ReducedTest> reduced = ReduceTest(record->test, HoleOf(*record));

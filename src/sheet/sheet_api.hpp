@@ -3,7 +3,9 @@
 // code as foucault-report, for the page built for the browser and for the
 // tests natively. Every function takes a request as JSON text and answers
 // JSON text; a request the sheet cannot use is answered {"error": "..."},
-// one line.
+// one line; a refusal of one field of the test also names it ("field":
+// "diameter", "radius" with its "zone", "reading" with its "pass" and
+// "zone", from 1), so that the page can mark it where it was typed.
 //
 // A test as the page holds it while it is typed:
 //
@@ -13,6 +15,8 @@
 //    "passes": [["0", "0.9", "", "3.1"], ...],  one list a pass, "" not typed yet
 //    "turned": [false, true, ...],               the passes taken with the mask turned
 //    "time": "2026-12-31T10:15:00Z", "note": "", "version": "1.0.0"}
+//
+// (a record made without a "version" names this program's own).
 //
 // Numbers come as the text typed, read as the screens' line input reads a
 // typed number (a number of JSON is taken too), so that a test kept by the
@@ -46,8 +50,13 @@ std::string Record(std::string_view request);
 // the log layer's refusal.
 std::string Append(std::string_view log_text, std::string_view request);
 
-// A [[work]] entry ({"time", "minutes", "what"}) appended to the log.
+// A [[work]] entry ({"time", "minutes", "what"}; the time now when it has
+// none) appended to the log.
 std::string AppendWork(std::string_view log_text, std::string_view request);
+
+// The same entry's own text, {"text": "[[work]]..."}, checked by the log's
+// reader: for a log that someone else appends to (the sheet's server).
+std::string Work(std::string_view request);
 
 // What the page lists of a log: every test's time, λ/x, wavefront RMS,
 // Strehl, correction and note, the work between them, and each test as the

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "foucault/version.hpp"
 #include "log/reader.hpp"
 #include "numbers/number_text.hpp"
 #include "reduction/mirror.hpp"
@@ -104,6 +105,51 @@ TEST(SheetFigures, SayWhatIsMissingOrWrong) {
   EXPECT_TRUE(Parsed(sheet::Figures("not json")).contains("error"));
 }
 
+// A refusal of one field says which, so that the page marks it where it
+// was typed: a reading by its pass and zone, a radius by its zone.
+struct RefusedField {
+  const char* name;
+  std::vector<std::string> path;  // where in the request the wrong text goes
+  Json where;                     // what the refusal names
+};
+
+class SheetRefusal : public ::testing::TestWithParam<RefusedField> {};
+
+TEST_P(SheetRefusal, NamesTheFieldAtFault) {
+  Json request = WorkedAsThreePasses();
+  const RefusedField& c = GetParam();
+  Json* field = &request;
+  for (const std::string& step : c.path)
+    field = step.find_first_not_of("0123456789") == std::string::npos ? &(*field)[std::stoul(step)] : &(*field)[step];
+  *field = "1,5";  // a comma: not a number the screens read
+  const Json answer = Parsed(sheet::Figures(request.dump()));
+  ASSERT_TRUE(answer.contains("error")) << answer.dump();
+  Json named = answer;
+  named.erase("error");
+  EXPECT_EQ(named.dump(), c.where.dump());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, SheetRefusal,
+    ::testing::Values(RefusedField{"Diameter", {"diameter"}, Json{{"field", "diameter"}}},
+                      RefusedField{"Hole", {"hole"}, Json{{"field", "hole"}}},
+                      RefusedField{"Radius", {"radii", "2"}, Json{{"field", "radius"}, {"zone", 3}}},
+                      RefusedField{
+                          "Reading", {"passes", "1", "3"}, Json{{"field", "reading"}, {"pass", 2}, {"zone", 4}}}),
+    [](const ::testing::TestParamInfo<RefusedField>& info) { return std::string(info.param.name); });
+
+// A record made without a version names the program's own, as the
+// desktop's records do.
+TEST(SheetRecord, NamesTheProgramsVersionWhenTheRequestHasNone) {
+  Json request = WorkedAsThreePasses();
+  request.erase("version");
+  const Json record = Parsed(sheet::Record(request.dump()));
+  ASSERT_TRUE(record.contains("text")) << record.dump();
+  const LogReading back = ReadLog(record["text"].get<std::string>(), "m");
+  ASSERT_TRUE(back.ok()) << back.message();
+  EXPECT_EQ(back->front().version, FOUCAULT_VERSION);
+}
+
 // The uncertainty of a test of several passes is foucault-report's average
 // of the same passes kept as tests of one pass each.
 TEST(SheetUncertainty, IsTheReportsAverageOfThePassesAsTests) {
@@ -155,6 +201,32 @@ TEST(SheetRecord, AppendsToTheLogAsTheDesktopDoes) {
       after, Json{{"time", "2026-12-31T21:00:00Z"}, {"minutes", "25"}, {"what", "W strokes"}}.dump()));
   ASSERT_TRUE(work.contains("bytes")) << work.dump();
   EXPECT_TRUE(ReadLog(after + work["bytes"].get<std::string>(), "m").ok());
+}
+
+// A work entry's own text, for a log that a server appends to: the same
+// [[work]] that the append adds, and the reader's refusal of bad minutes.
+TEST(SheetWork, IsTheEntryTheAppendAdds) {
+  const Json request{{"time", "2026-12-31T21:00:00Z"}, {"minutes", "25"}, {"what", "W strokes, \"long\""}};
+  const Json work = Parsed(sheet::Work(request.dump()));
+  ASSERT_TRUE(work.contains("text")) << work.dump();
+  const std::string text = work["text"].get<std::string>();
+  const std::string log = testing::LogOf({testing::RecordOf(testing::WorkedExample(), 1)});
+  const Json appended = Parsed(sheet::AppendWork(log, request.dump()));
+  const std::string bytes = appended["bytes"].get<std::string>();
+  ASSERT_GE(bytes.size(), text.size());
+  EXPECT_EQ(bytes.substr(bytes.size() - text.size()), text);
+  const LogReading back = ReadLog(log + "\n" + text + "[[test]]\n" +
+                                      "time = 2026-12-31T22:00:00Z\ndiameter = 200\nfocal_length = 1200\n"
+                                      "conic = -1\nzones = 4\nradii = [40, 65, 85, 100]\n"
+                                      "readings = [0, 0.9, 1.95, 3.1]\nscale = 1\nversion = \"1.0.0\"\n",
+                                  "m");
+  ASSERT_TRUE(back.ok()) << back.message();
+  ASSERT_EQ(back->back().work_before.size(), 1u);
+  EXPECT_EQ(back->back().work_before[0].what, "W strokes, \"long\"");
+  EXPECT_EQ(back->back().work_before[0].minutes, 25.0f);
+  const Json refused = Parsed(sheet::Work(Json{{"minutes", "-3"}, {"what", "x"}}.dump()));
+  EXPECT_EQ(refused["error"].get<std::string>(), "the minutes are not a number from 0 up");
+  EXPECT_EQ(refused["field"].get<std::string>(), "minutes");
 }
 
 // The history of a log: each test with its figures, and as the page holds
