@@ -142,6 +142,96 @@
     };
   }
 
+  // The stored log held for one page alone against the other tabs of the
+  // site, the program's page and the test sheet alike, from its reading to
+  // its write: the Web Lock LOCK_NAME where the browser has them (a page
+  // served over plain http from another computer has none), and the count
+  // of writes kept in IndexedDB too, which every tab sees at once while a
+  // tab's storage shows another tab's writes a few milliseconds late: once
+  // it has the lock, the page waits until its storage shows that many. A
+  // tab that holds the lock and never lets it go is waited for so long, and
+  // then the page goes on without it. `scope` is the page's window.
+  //
+  //   const lock = FoucaultLog.logLock(store, window);
+  //   await lock.lock();  ... const put = store.write(text); if (put.ok) lock.wrote(put.value);
+  //   await lock.unlock();
+  const LOCK_NAME = 'foucault.log';
+  const LOCK_WAIT_MILLIS = 30000;
+  const CATCH_UP_MILLIS = 2000;
+  function logLock(store, scope) {
+    let releaseLock = null;
+    let recording = null;
+    let base = null;
+    const writesBase = () => {
+      if (!base) {
+        base = new Promise((resolve) => {
+          try {
+            const opening = scope.indexedDB.open('foucault', 1);
+            opening.onupgradeneeded = () => opening.result.createObjectStore('log');
+            opening.onsuccess = () => resolve(opening.result);
+            opening.onerror = opening.onblocked = () => resolve(null);
+          } catch (e) {
+            resolve(null);
+          }
+        });
+      }
+      return base;
+    };
+    // The count of writes IndexedDB holds, or sets: 0, or nothing done,
+    // where it cannot be used.
+    async function writesRecorded(count) {
+      const db = await writesBase();
+      if (!db) return 0;
+      return new Promise((resolve) => {
+        try {
+          const done = db.transaction('log', count === undefined ? 'readonly' : 'readwrite');
+          const asked = count === undefined ? done.objectStore('log').get('writes')
+                                            : done.objectStore('log').put(count, 'writes');
+          done.oncomplete = () => resolve(count === undefined ? Number(asked.result) || 0 : count);
+          done.onerror = done.onabort = () => resolve(0);
+        } catch (e) {
+          resolve(0);
+        }
+      });
+    }
+    const pause = (millis) => new Promise((resolve) => setTimeout(resolve, millis));
+    return {
+      // Opens IndexedDB at once, so that the first lock waits for nothing
+      // more than the lock.
+      prepare: () => { writesBase(); },
+      async lock() {
+        const locks = scope.navigator && scope.navigator.locks;
+        if (!locks) return;
+        const giveUp = new AbortController();
+        const timer = setTimeout(() => giveUp.abort(), LOCK_WAIT_MILLIS);
+        const locked = await new Promise((granted) => {
+          locks.request(LOCK_NAME, { signal: giveUp.signal }, () => new Promise((release) => {
+            releaseLock = release;
+            granted(true);
+          })).catch(() => granted(false));
+        });
+        clearTimeout(timer);
+        if (!locked) return;
+        const writes = await writesRecorded();
+        for (const until = performance.now() + CATCH_UP_MILLIS; store.writes() < writes && performance.now() < until;) {
+          await pause(5);
+        }
+      },
+      // A write made under the lock (`count` the store's count of writes
+      // with it): its count goes to IndexedDB before the lock goes.
+      wrote(count) {
+        if (releaseLock && count > 0) recording = writesRecorded(count);
+      },
+      unlock() {
+        const release = releaseLock;
+        const recorded = recording || Promise.resolve();
+        releaseLock = null;
+        recording = null;
+        return recorded.then(() => { if (release) release(); });
+      },
+    };
+  }
+
   // What the program's log reader is asked (foucault_check_log): to read a
   // log, or to add records to one.
   const JUDGE_READ = 1;
@@ -191,7 +281,7 @@
 
   const api = {
     JUDGE_READ, JUDGE_APPEND, LOG_KEY, NAME_KEY, OPENED_KEY, WRITES_KEY, DEFAULT_NAME, LOG_ROOM, appendedLog, losesStored,
-    pictureName, storageReason, logStore,
+    pictureName, storageReason, logStore, LOCK_NAME, logLock,
   };
   if (typeof module === 'object' && module.exports) module.exports = api;
   else root.FoucaultLog = api;
