@@ -45,11 +45,26 @@
   const LINE = '#f0c060';
   const OUT = '#ff6a4a';
 
+  // A canvas's size on the page, read once and again after the window
+  // changes: reading it at every key would make the browser lay the page
+  // out anew each time.
+  const boxes = new WeakMap();
+  let generation = 0;
+  if (root.addEventListener) root.addEventListener('resize', () => { generation += 1; });
+  function boxOf(canvas) {
+    const known = boxes.get(canvas);
+    if (known && known.generation === generation) return known;
+    const box = { width: canvas.clientWidth, height: canvas.clientHeight, generation };
+    boxes.set(canvas, box);
+    return box;
+  }
+
   // A canvas drawn at the device's pixels for its size on the page.
   function sized(canvas) {
     const ratio = (root.devicePixelRatio || 1);
-    const width = Math.max(1, Math.round(canvas.clientWidth * ratio)) || canvas.width;
-    const height = Math.max(1, Math.round(canvas.clientHeight * ratio)) || canvas.height;
+    const box = boxOf(canvas);
+    const width = Math.max(1, Math.round(box.width * ratio)) || canvas.width;
+    const height = Math.max(1, Math.round(box.height * ratio)) || canvas.height;
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
       canvas.height = height;

@@ -18,6 +18,10 @@
   const TYPING_SIZE = 128;
   const FULL_SIZE = 256;
   const PAUSE_MILLIS = 350;
+  // The small pictures are drawn here, with the figures, in the frame of the
+  // key, when the figures took no longer than this; on a slower device the
+  // workers draw them, a frame or two later, and typing stays quick.
+  const LIVE_BUDGET_MILLIS = 6;
   const DEFAULT_ZONES = 4;
 
   const fields = {
@@ -42,6 +46,8 @@
     // its figures shown, its pictures drawn, its uncertainty shown.
     update: null,
     aside: 0,
+    // How many times a test or a work entry was offered to the log.
+    keeps: 0,
   };
   window.foucaultSheet = watched;
 
@@ -65,11 +71,12 @@
 
   // A worker of the sheet's arithmetic; where none can run, the page runs the
   // calls itself, one task later.
-  function lane(name) {
+  function lane() {
     let worker = null;
     const waiting = new Map();
     let count = 0;
-    const started = new Promise((resolve) => {
+    let begin = null;
+    const started = new Promise((resolve) => { begin = resolve; }).then(() => new Promise((resolve) => {
       try {
         worker = new Worker('sheet-worker.js');
       } catch (e) {
@@ -93,9 +100,9 @@
         worker = null;
         resolve(false);
       };
-    });
+    }));
     // The answer of `call` (null when a newer request of its lane overtook it).
-    return async (call, args, path) => {
+    const ask = async (call, args, path) => {
       const running = await started;
       if (!running || !worker) {
         await new Promise((resolve) => setTimeout(resolve, 0));
@@ -108,14 +115,26 @@
         worker.postMessage({ id, lane: path || null, call, args });
       }).then((m) => (m && call === 'picture' ? { answer: m.answer, rgba: m.rgba } : m));
     };
+    ask.start = () => begin();
+    return ask;
   }
-  const live = lane('live');
-  const slow = lane('slow');
+  // The knife and the grating at full size in one worker; the uncertainty,
+  // the star and the log in another. Both start with the page (the sheet
+  // fetches nothing once loaded), the pictures' once the sheet is ready, so
+  // that they do not slow its start.
+  const pictures = lane();
+  const slow = lane();
+  slow.start();
   // The log's calls, in the slow worker: a large log takes the reader a while.
+  // A small log is read here: the sheet starts from its last test at once.
+  const SMALL_LOG = 100000;
   const logCalls = {};
   for (const call of ['record', 'work', 'append', 'appendWork', 'readLog']) {
     logCalls[call] = async (...args) => (await slow(call, args)).answer;
   }
+  const readLogHere = logCalls.readLog;
+  logCalls.readLog = (text, name) => (core && text.length < SMALL_LOG ? Promise.resolve(core.readLog(text, name))
+                                                                     : readLogHere(text, name));
 
   // --- The mirror and its zones ---------------------------------------------
 
@@ -326,6 +345,9 @@
     suggestRadii();
   }
 
+  // The sheet as typed, as the arithmetic takes it.
+  watched.sheet = () => collect();
+
   // --- What the sheet shows --------------------------------------------------
 
   const draw = window.FoucaultSheetDraw;
@@ -436,9 +458,15 @@
     return { ...request, zone: String(lastCell ? lastCell.zone + 1 : 1) };
   }
 
+  const gratingRequest = (sheet, size) => ({ ...sheet, view: 'ronchi', size, lpi: element('lpi').value,
+                                              offset: element('offset').value });
+
   let pauseTimer = null;
+  // The pictures of the sheet; `answer` its figures, when they are known
+  // already: without them the workers are asked at once, and say themselves
+  // when there is no test to draw yet.
   function askPictures(sheet, answer, size, timing) {
-    if (!answer.test) {
+    if (answer && !answer.test) {
       for (const id of ['foucaultgram', 'ronchigram', 'star']) draw.say(element(id), '');
       element('foucaultgram-label').textContent = 'The knife: the test needs a whole pass.';
       element('ronchigram-label').textContent = 'The grating: the test needs a whole pass.';
@@ -446,12 +474,11 @@
       if (timing) timing.pictures = performance.now();
       return;
     }
-    const knife = live('picture', [knifeRequest(sheet, size)], 'foucault').then((p) => {
+    const knife = pictures('picture', [knifeRequest(sheet, size)], 'foucault').then((p) => {
       showPicture(element('foucaultgram'), element('foucaultgram-label'), p, 'The knife');
       return p;
     });
-    const grating = live('picture', [{ ...sheet, view: 'ronchi', size, lpi: element('lpi').value,
-                                       offset: element('offset').value }], 'ronchi').then((p) => {
+    const grating = pictures('picture', [gratingRequest(sheet, size)], 'ronchi').then((p) => {
       showPicture(element('ronchigram'), element('ronchigram-label'), p, 'The grating');
       return p;
     });
@@ -485,15 +512,28 @@
   // Every key: the figures at once, the pictures small from the worker, and
   // once typing pauses the pictures at full size, the star and the
   // uncertainty.
-  function update() {
+  // `since` is when the key came (an event's timeStamp), for the timings.
+  function update(since) {
     if (!core) return;
     const timing = { serial: ++watched.serial, start: performance.now() };
+    if (typeof since === 'number') timing.key = since;
     watched.update = timing;
     const sheet = collect();
     const answer = core.figures(sheet);
     showFigures(answer);
     timing.figures = performance.now();
-    askPictures(sheet, answer, TYPING_SIZE, timing);
+    if (answer.test && timing.figures - timing.start <= LIVE_BUDGET_MILLIS) {
+      // The arithmetic keeps the sheet's record from the figures: each
+      // picture costs only its drawing.
+      showPicture(element('foucaultgram'), element('foucaultgram-label'),
+                  core.picture(knifeRequest(sheet, TYPING_SIZE)), 'The knife');
+      showPicture(element('ronchigram'), element('ronchigram-label'), core.picture(gratingRequest(sheet, TYPING_SIZE)),
+                  'The grating');
+      timing.pictures = performance.now();
+      timing.here = true;
+    } else {
+      askPictures(sheet, answer, TYPING_SIZE, timing);
+    }
     askUncertainty(sheet, answer, timing);
     clearTimeout(pauseTimer);
     pauseTimer = setTimeout(() => {
@@ -529,7 +569,7 @@
     if (!input.classList.contains('reading')) return;
     lastCell = { pass: Number(input.dataset.pass), zone: Number(input.dataset.zone) };
     if (lastCell.pass === passCount() - 1 && passWhole(lastCell.pass)) addPass();
-    update();
+    update(event.timeStamp);
   });
   gridBody.addEventListener('focusin', (event) => {
     if (event.target.classList.contains('reading')) event.target.select();
@@ -691,6 +731,7 @@
     if (!core.figures(sheet).test) return;
     keepButton.disabled = true;
     const result = await keeper.keep(sheet);
+    watched.keeps += 1;
     showMessage(result.said);
     if (result.kept || result.aside) {
       setPasses([], []);
@@ -708,6 +749,7 @@
     workButton.disabled = true;
     const result = await keeper.keepWork({ time: nowText(), minutes: element('work-minutes').value,
                                            what: element('work-what').value });
+    watched.keeps += 1;
     showMessage(result.said);
     if (result.kept) {
       element('work-minutes').value = '';
@@ -801,6 +843,7 @@
     watched.ready = true;
     watched.readyAt = performance.now();
     document.body.classList.add('ready');
+    pictures.start();
   }
   start();
 })();

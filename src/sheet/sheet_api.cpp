@@ -183,6 +183,56 @@ Result<LogRecord> RecordOfSheet(const Sheet& s) {
   return record;
 }
 
+// The last sheet the figures or a picture were asked of, with its record
+// and its mirror as the optics model it: the page asks for the figures and
+// the pictures of one sheet one after the other, and the reader's check of
+// the record is most of the cost of each. Only what the page shows comes
+// from here, never a record that is kept: a sheet with no time of its own
+// keeps the time of its first asking.
+struct LastSheet {
+  std::string key;
+  Result<LogRecord> record = BadRequest("");
+  std::optional<Result<ReducedTest>> reduced;
+  std::optional<optics::SimulatedMirror> mirror;
+};
+
+// Everything of a sheet that goes into its record, as bytes.
+std::string KeyOf(const Sheet& s) {
+  std::string key;
+  const auto add = [&key](const void* bytes, std::size_t size) { key.append(static_cast<const char*>(bytes), size); };
+  const auto add_text = [&](const std::string& text) {
+    const std::size_t size = text.size();
+    add(&size, sizeof size);
+    key += text;
+  };
+  const TestTaking& t = s.taking;
+  for (const float v : {t.D, t.F, t.b, t.hole, t.Y}) add(&v, sizeof v);
+  const int kinds[] = {static_cast<int>(t.unit), static_cast<int>(t.source)};
+  add(kinds, sizeof kinds);
+  add_text(std::string(reinterpret_cast<const char*>(t.radii.data()), t.radii.size() * sizeof(float)));
+  for (std::size_t p = 0; p < s.passes.size(); ++p) {
+    key += s.turned[p] ? 'T' : 'P';
+    for (const std::optional<float>& r : s.passes[p]) {
+      key += r ? 'r' : '-';
+      if (r) add(&*r, sizeof(float));
+    }
+  }
+  for (const std::string* text : {&s.mirror, &s.time, &s.note, &s.version}) add_text(*text);
+  return key;
+}
+
+LastSheet& Remembered(const Sheet& s) {
+  thread_local LastSheet last;
+  std::string key = KeyOf(s);
+  if (key != last.key) {
+    last.record = RecordOfSheet(s);
+    last.reduced.reset();
+    last.mirror.reset();
+    last.key = std::move(key);
+  }
+  return last;
+}
+
 // Mean and sample standard deviation.
 struct Spread {
   double mean = 0, sd = 0;
@@ -248,7 +298,7 @@ std::string Figures(std::string_view request) {
   }
   answer["zones"] = std::move(zone_list);
   answer["outliers"] = std::move(outliers);
-  const Result<LogRecord> record = RecordOfSheet(s);
+  const Result<LogRecord>& record = Remembered(s).record;
   if (!record.ok()) {
     answer["problem"] = record.message();
     return Answer(answer);
@@ -470,11 +520,14 @@ std::string Picture(std::string_view request, std::vector<std::uint8_t>& rgba) {
   Json where;
   const Result<Sheet> sheet = SheetOf(request, where);
   if (!sheet.ok()) return Refusal(sheet.message(), where);
-  const Result<LogRecord> record = RecordOfSheet(*sheet);
+  LastSheet& last = Remembered(*sheet);
+  const Result<LogRecord>& record = last.record;
   if (!record.ok()) return Refusal(record.message());
-  const Result<ReducedTest> reduced = ReduceTest(record->test, HoleOf(*record));
+  if (!last.reduced) last.reduced = ReduceTest(record->test, HoleOf(*record));
+  const Result<ReducedTest>& reduced = *last.reduced;
   if (!reduced.ok()) return Refusal(reduced.message());
-  const optics::SimulatedMirror mirror = MirrorOfTest(*reduced);
+  if (!last.mirror) last.mirror = MirrorOfTest(*reduced);
+  const optics::SimulatedMirror& mirror = *last.mirror;
   if (const std::string problem = optics::MirrorProblem(mirror); !problem.empty()) return Refusal(problem);
 
   const Json asked = Json::parse(request, nullptr, false);

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The web page in headless Chromium against the replay tool: builds the web
-# version (scripts/web.sh) and foucault-replay (the web-replay preset), then
-# types sessions into the page, on a desktop and on a phone, and compares
-# every screen with the replay's snapshots, the page's test log with the
-# replay's log file, and its pictures with the snapshots; the page's own
-# scripts are tested under node first. Installs what it needs where missing:
+# version (scripts/web.sh) and foucault-replay with foucault-report (the
+# web-replay preset), then types sessions into the page, on a desktop and on
+# a phone, and compares every screen with the replay's snapshots, the page's
+# test log with the replay's log file, and its pictures with the snapshots;
+# types tests into the test sheet and compares every figure it shows with
+# foucault-report's; the page's own scripts are tested under node first. Installs what it needs where missing:
 # Debian's emscripten and chromium, the native build's packages, and
 # playwright-core from web/package-lock.json.
 set -euo pipefail
@@ -18,8 +19,8 @@ browser=()
 need_commands --recommends emcmake:emscripten node:nodejs npm:npm "${browser[@]}"
 bash scripts/setup.sh
 
-# The replay tool alone, in a folder of its own: the comparison needs nothing
-# else of the native build.
+# The replay tool and the report, in a folder of their own: the comparisons
+# need nothing else of the native build.
 cmake --preset web-replay >/dev/null
 cmake --build --preset web-replay -j "$(nproc)"
 native=$(preset_dir web-replay)
@@ -34,5 +35,7 @@ mkdir -p "$out"
 cd web
 FOUCAULT_SITE="$root/$web_dir/site" \
 FOUCAULT_REPLAY="$root/$native/foucault-replay" \
+FOUCAULT_REPORT="$root/$native/foucault-report" \
 FOUCAULT_TEST_OUT="$out" \
-  node --test test/keys.test.js test/page_log.test.js test/browser_test.js test/page_test.js test/log_test.js
+  node --test test/keys.test.js test/page_log.test.js test/browser_test.js test/page_test.js test/log_test.js \
+    test/sheet_test.js

@@ -63,6 +63,30 @@ TEST(SheetFigures, AreTheReportsOfTheRecordKept) {
   EXPECT_EQ(from_sheet["error_fraction"].get<double>(), static_cast<double>(3.05f));
 }
 
+// The figures follow every change of the sheet, however small, and come
+// back the same for the same sheet, whatever was asked in between (the
+// sheet's last record is kept for the pictures asked of it next).
+TEST(SheetFigures, FollowEveryChangeOfTheSheet) {
+  const Json a = WorkedAsThreePasses();
+  Json b = a;
+  b["passes"][1][2] = "2.01";
+  Json c = a;
+  c["turned"][1] = false;
+  const std::string first = sheet::Figures(a.dump());
+  const std::string other = sheet::Figures(b.dump());
+  EXPECT_NE(other, first);
+  std::vector<std::uint8_t> rgba;
+  Json picture = b;
+  picture["view"] = "foucault";
+  picture["zone"] = "2";
+  picture["size"] = "16";
+  ASSERT_TRUE(Parsed(sheet::Picture(picture.dump(), rgba)).contains("images"));
+  EXPECT_EQ(sheet::Figures(a.dump()), first);
+  // The mask turned or not gives the same mean, but not the same record.
+  EXPECT_NE(sheet::Record(c.dump()), sheet::Record(a.dump()));
+  EXPECT_EQ(sheet::Figures(b.dump()), other);
+}
+
 // Each zone's mean, spread and count are those of the readings typed.
 TEST(SheetFigures, GiveEachZonesStatistics) {
   Json request = WorkedAsThreePasses();
