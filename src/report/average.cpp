@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#ifndef __EMSCRIPTEN__
+#include <system_error>
+#include <thread>
+#endif
 
 #include "numbers/real.hpp"
 #include "report/sampler.hpp"
@@ -56,9 +60,53 @@ std::optional<double> Field(const std::optional<T>& group, Get get) {
   return get(*group);
 }
 
+// The figures of one draw that the spread is taken of, in this order, then
+// the surface after focus at each edge.
+enum DrawFigure : std::size_t { kPv, kRms, kStrehl, kMarechal, kRta, kCorrection, kEdges };
+
+void KeepFigures(const TestFigures& f, std::optional<double>* row, std::size_t edges) {
+  row[kPv] = f.surface_pv_waves;
+  row[kRms] = Field(f.after_focus, [](const AfterFocus& a) { return a.rms_waves; });
+  row[kStrehl] = Field(f.after_focus, [](const AfterFocus& a) { return a.strehl; });
+  row[kMarechal] = Field(f.after_focus, [](const AfterFocus& a) { return a.strehl_marechal; });
+  row[kRta] = Field(f.millies_lacroix, [](const MilliesLacroix& m) { return m.largest; });
+  row[kCorrection] = f.conic ? f.conic->percent_correction : std::nullopt;
+  for (std::size_t j = 0; j < edges; ++j)
+    row[kEdges + j] = Field(f.after_focus, [j](const AfterFocus& a) { return a.surface[j].waves; });
+}
+
+// Runs work(first, last) over the draws 0..count, in blocks on as many
+// threads as the machine has cores (a few at most), or on this thread alone
+// where there are none to be had (the web build has no threads). Each draw
+// is worked on by exactly one call.
+template <typename Work>
+void ForEachDraw(int count, const Work& work) {
+#ifndef __EMSCRIPTEN__
+  // Below some hundred draws a thread costs more than it saves.
+  constexpr int kMostThreads = 8;
+  constexpr int kFewestDrawsPerThread = 100;
+  const int cores = GuardedInt(std::thread::hardware_concurrency(), 1, kMostThreads);
+  const int threads = std::clamp(count / kFewestDrawsPerThread, 1, cores);
+  auto block = [&](int t) { return static_cast<int>(static_cast<long long>(count) * t / threads); };
+  std::vector<std::thread> helpers;
+  helpers.reserve(static_cast<std::size_t>(threads));
+  int started = 1;  // block 0 is this thread's
+  try {
+    for (; started < threads; ++started) helpers.emplace_back(work, block(started), block(started + 1));
+  } catch (const std::system_error&) {
+    // No more threads to be had: this one does the blocks left.
+  }
+  work(block(0), block(1));
+  if (started < threads) work(block(started), count);
+  for (std::thread& t : helpers) t.join();
+#else
+  work(0, count);
+#endif
+}
+
 }  // namespace
 
-Result<AverageFigures> Average(std::span<const TestInput> records, int draws, std::uint64_t seed) {
+Result<AverageFigures> Average(std::span<const TestInput> records, int draws, std::uint64_t seed, float hole_mm) {
   if (records.size() < 2) return Error("an average needs at least two records");
   if (const std::optional<RecordMismatch> m = FirstDifferingRecord(records))
     return Error("record " + std::to_string(m->index + 1) + " differs in its " + std::string(m->what));
@@ -83,38 +131,47 @@ Result<AverageFigures> Average(std::span<const TestInput> records, int draws, st
     mean.readings[i] = Store(m);
     error[i] = sd / std::sqrt(static_cast<double>(n));
   }
-  Result<TestFigures> mean_figures = FiguresOf(mean);
+  Result<TestFigures> mean_figures = FiguresOf(mean, hole_mm);
   if (!mean_figures.ok()) return mean_figures.error();
   result.test = std::move(*mean_figures);
 
+  // The readings of every draw, drawn in order from the one sampler, before
+  // any figure is computed: the figures may then be computed in any order.
   Sampler sampler(seed);
-  Samples pv, rms, strehl, rta, correction;
-  std::vector<Samples> edges(zones + 1);
-  TestInput draw = mean;
-  for (int d = 0; d < draws; ++d) {
+  const auto count = static_cast<std::size_t>(std::max(draws, 0));
+  std::vector<float> drawn(count * zones);
+  for (std::size_t d = 0; d < count; ++d) {
     for (std::size_t i = 0; i < zones; ++i) {
       const double t = sampler.StudentT(n - 1);
       // A zone read alike in every set keeps its mean exactly.
-      draw.readings[i] = Store(result.zones[i].mean + (error[i] == 0 ? 0.0 : t * error[i]));
+      drawn[d * zones + i] = Store(result.zones[i].mean + (error[i] == 0 ? 0.0 : t * error[i]));
     }
-    // Each draw is the mean test with other readings, which enter as its did.
-    const TestFigures f = FiguresOf(draw).value();
-    pv.Add(f.surface_pv_waves);
-    rms.Add(Field(f.after_focus, [](const AfterFocus& a) { return a.rms_waves; }));
-    strehl.Add(Field(f.after_focus, [](const AfterFocus& a) { return a.strehl; }));
-    rta.Add(Field(f.millies_lacroix, [](const MilliesLacroix& m) { return m.largest; }));
-    correction.Add(f.conic ? f.conic->percent_correction : std::nullopt);
-    for (std::size_t j = 0; j < edges.size(); ++j)
-      edges[j].Add(Field(f.after_focus, [j](const AfterFocus& a) { return a.surface[j].waves; }));
   }
+  const std::size_t width = kEdges + zones + 1;
+  std::vector<std::optional<double>> figures(count * width);
+  ForEachDraw(static_cast<int>(count), [&](int from, int to) {
+    TestInput draw = mean;
+    for (auto d = static_cast<std::size_t>(from); d < static_cast<std::size_t>(to); ++d) {
+      std::copy_n(drawn.begin() + static_cast<std::ptrdiff_t>(d * zones), zones, draw.readings.begin());
+      // Each draw is the mean test with other readings, which enter as its did.
+      KeepFigures(FiguresOf(draw, hole_mm).value(), &figures[d * width], zones + 1);
+    }
+  });
 
-  auto spread = [&](double p) { return SpreadFigures{pv.At(p), rms.At(p), strehl.At(p), rta.At(p), correction.At(p)}; };
+  std::vector<Samples> samples(width);
+  for (std::size_t d = 0; d < count; ++d)
+    for (std::size_t k = 0; k < width; ++k) samples[k].Add(figures[d * width + k]);
+  const Samples &pv = samples[kPv], &rms = samples[kRms], &strehl = samples[kStrehl], &marechal = samples[kMarechal],
+                &rta = samples[kRta], &correction = samples[kCorrection];
+  auto spread = [&](double p) {
+    return SpreadFigures{pv.At(p), rms.At(p), strehl.At(p), marechal.At(p), rta.At(p), correction.At(p)};
+  };
   result.p05 = spread(0.05);
   result.p95 = spread(0.95);
   if (result.test.after_focus && draws > 0) {
-    for (std::size_t j = 0; j < edges.size(); ++j) {
-      const std::optional<double> low = edges[j].At(0.05);
-      const std::optional<double> high = edges[j].At(0.95);
+    for (std::size_t j = 0; j <= zones; ++j) {
+      const std::optional<double> low = samples[kEdges + j].At(0.05);
+      const std::optional<double> high = samples[kEdges + j].At(0.95);
       if (!low || !high) {
         result.edges.clear();
         break;
