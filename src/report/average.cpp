@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 #ifndef __EMSCRIPTEN__
+#include <atomic>
 #include <system_error>
 #include <thread>
 #endif
@@ -26,9 +27,11 @@ std::optional<RecordMismatch> FirstDifferingRecord(std::span<const TestInput> re
   return std::nullopt;
 }
 
-std::optional<double> Percentile(std::vector<double> values, double p) {
+namespace {
+
+// Percentile of values already sorted.
+std::optional<double> PercentileOfSorted(const std::vector<double>& values, double p) {
   if (values.empty()) return std::nullopt;
-  std::sort(values.begin(), values.end());
   const int last = static_cast<int>(values.size()) - 1;
   const double position = last * std::clamp(p, 0.0, 1.0);
   const int below = GuardedInt(Floor(position), 0, last);
@@ -38,9 +41,17 @@ std::optional<double> Percentile(std::vector<double> values, double p) {
   return low + (position - below) * (high - low);
 }
 
+}  // namespace
+
+std::optional<double> Percentile(std::vector<double> values, double p) {
+  std::sort(values.begin(), values.end());
+  return PercentileOfSorted(values, p);
+}
+
 namespace {
 
-// The values one figure took over the draws, and whether every draw had it.
+// The values one figure took over the draws, and whether every draw had it;
+// sorted once all are in (Sort), for every percentile of them.
 struct Samples {
   std::vector<double> values;
   bool complete = true;
@@ -51,7 +62,10 @@ struct Samples {
       complete = false;
     }
   }
-  [[nodiscard]] std::optional<double> At(double p) const { return complete ? Percentile(values, p) : std::nullopt; }
+  void Sort() { std::sort(values.begin(), values.end()); }
+  [[nodiscard]] std::optional<double> At(double p) const {
+    return complete ? PercentileOfSorted(values, p) : std::nullopt;
+  }
 };
 
 template <typename T, typename Get>
@@ -75,32 +89,53 @@ void KeepFigures(const TestFigures& f, std::optional<double>* row, std::size_t e
     row[kEdges + j] = Field(f.after_focus, [j](const AfterFocus& a) { return a.surface[j].waves; });
 }
 
-// Runs work(first, last) over the draws 0..count, in blocks on as many
-// threads as the machine has cores (a few at most), or on this thread alone
-// where there are none to be had (the web build has no threads). Each draw
-// is worked on by exactly one call.
-template <typename Work>
-void ForEachDraw(int count, const Work& work) {
+// The draws' readings come from the one sampler, in order, on this thread;
+// their figures may be computed in any order, on any thread. Helpers (as
+// many as the machine has cores, a few at most) take the draws a chunk at a
+// time as soon as their readings are in, while this thread draws the rest,
+// then takes chunks too. draw(d) makes the readings of draw d,
+// figures(first, last) the figures of draws first..last - 1; each draw has
+// its figures made once. The web build has no threads: there this thread
+// draws them all, then computes their figures.
+template <typename Draw, typename Figures>
+void DrawAndFigure(int count, const Draw& draw, const Figures& figures) {
 #ifndef __EMSCRIPTEN__
   // Below some hundred draws a thread costs more than it saves.
   constexpr int kMostThreads = 8;
   constexpr int kFewestDrawsPerThread = 100;
+  constexpr int kChunk = 25;
   const int cores = GuardedInt(std::thread::hardware_concurrency(), 1, kMostThreads);
   const int threads = std::clamp(count / kFewestDrawsPerThread, 1, cores);
-  auto block = [&](int t) { return static_cast<int>(static_cast<long long>(count) * t / threads); };
+  std::atomic<int> ready{0};        // the draws whose readings are in
+  std::atomic<long long> taken{0};  // the draws some thread has taken
+  auto take = [&] {
+    for (;;) {
+      const long long first = taken.fetch_add(kChunk);
+      if (first >= count) return;
+      const int last = static_cast<int>(std::min<long long>(first + kChunk, count));
+      for (int seen = ready.load(); seen < last; seen = ready.load()) ready.wait(seen);
+      figures(static_cast<int>(first), last);
+    }
+  };
   std::vector<std::thread> helpers;
   helpers.reserve(static_cast<std::size_t>(threads));
-  int started = 1;  // block 0 is this thread's
   try {
-    for (; started < threads; ++started) helpers.emplace_back(work, block(started), block(started + 1));
+    while (static_cast<int>(helpers.size()) + 1 < threads) helpers.emplace_back(take);
   } catch (const std::system_error&) {
-    // No more threads to be had: this one does the blocks left.
+    // No more threads to be had: the ones there are do the rest.
   }
-  work(block(0), block(1));
-  if (started < threads) work(block(started), count);
+  for (int d = 0; d < count; ++d) {
+    draw(d);
+    if ((d + 1) % kChunk == 0 || d + 1 == count) {
+      ready.store(d + 1);
+      ready.notify_all();
+    }
+  }
+  take();
   for (std::thread& t : helpers) t.join();
 #else
-  work(0, count);
+  for (int d = 0; d < count; ++d) draw(d);
+  figures(0, count);
 #endif
 }
 
@@ -135,32 +170,37 @@ Result<AverageFigures> Average(std::span<const TestInput> records, int draws, st
   if (!mean_figures.ok()) return mean_figures.error();
   result.test = std::move(*mean_figures);
 
-  // The readings of every draw, drawn in order from the one sampler, before
-  // any figure is computed: the figures may then be computed in any order.
+  // The readings of every draw, drawn in order from the one sampler; the
+  // figures of each draw follow from its readings alone, whichever thread
+  // computes them.
   Sampler sampler(seed);
-  const auto count = static_cast<std::size_t>(std::max(draws, 0));
-  std::vector<float> drawn(count * zones);
-  for (std::size_t d = 0; d < count; ++d) {
-    for (std::size_t i = 0; i < zones; ++i) {
-      const double t = sampler.StudentT(n - 1);
-      // A zone read alike in every set keeps its mean exactly.
-      drawn[d * zones + i] = Store(result.zones[i].mean + (error[i] == 0 ? 0.0 : t * error[i]));
-    }
-  }
+  const int count = std::max(draws, 0);
   const std::size_t width = kEdges + zones + 1;
-  std::vector<std::optional<double>> figures(count * width);
-  ForEachDraw(static_cast<int>(count), [&](int from, int to) {
-    TestInput draw = mean;
-    for (auto d = static_cast<std::size_t>(from); d < static_cast<std::size_t>(to); ++d) {
-      std::copy_n(drawn.begin() + static_cast<std::ptrdiff_t>(d * zones), zones, draw.readings.begin());
-      // Each draw is the mean test with other readings, which enter as its did.
-      KeepFigures(FiguresOf(draw, hole_mm).value(), &figures[d * width], zones + 1);
-    }
-  });
+  std::vector<float> drawn(static_cast<std::size_t>(count) * zones);
+  std::vector<std::optional<double>> figures(static_cast<std::size_t>(count) * width);
+  DrawAndFigure(
+      count,
+      [&](int d) {
+        for (std::size_t i = 0; i < zones; ++i) {
+          const double t = sampler.StudentT(n - 1);
+          // A zone read alike in every set keeps its mean exactly.
+          drawn[static_cast<std::size_t>(d) * zones + i] =
+              Store(result.zones[i].mean + (error[i] == 0 ? 0.0 : t * error[i]));
+        }
+      },
+      [&](int first, int last) {
+        TestInput draw = mean;
+        for (auto d = static_cast<std::size_t>(first); d < static_cast<std::size_t>(last); ++d) {
+          std::copy_n(drawn.begin() + static_cast<std::ptrdiff_t>(d * zones), zones, draw.readings.begin());
+          // Each draw is the mean test with other readings, which enter as its did.
+          KeepFigures(FiguresOf(draw, hole_mm).value(), &figures[d * width], zones + 1);
+        }
+      });
 
   std::vector<Samples> samples(width);
-  for (std::size_t d = 0; d < count; ++d)
+  for (std::size_t d = 0; d < static_cast<std::size_t>(count); ++d)
     for (std::size_t k = 0; k < width; ++k) samples[k].Add(figures[d * width + k]);
+  for (Samples& figure : samples) figure.Sort();
   const Samples &pv = samples[kPv], &rms = samples[kRms], &strehl = samples[kStrehl], &marechal = samples[kMarechal],
                 &rta = samples[kRta], &correction = samples[kCorrection];
   auto spread = [&](double p) {

@@ -12,6 +12,8 @@
 #include <numbers>
 #include <vector>
 
+#include "numbers/real.hpp"
+
 namespace foucault::testing {
 
 struct Pupil {
@@ -28,7 +30,7 @@ inline Pupil SamplePupil(const std::function<double(double)>& wavefront, const s
   for (std::size_t i = 1; i < breaks.size(); ++i) {
     const double a = breaks[i - 1], b = breaks[i];
     if (!(b > a)) continue;
-    const int n = 2 * std::max(1, static_cast<int>(std::ceil((b - a) * per_unit / 2)));
+    const int n = 2 * GuardedInt(std::ceil((b - a) * per_unit / 2), 1, 1 << 24);
     const double h = (b - a) / n;
     for (int k = 0; k <= n; ++k) {
       const double u = k == n ? b : a + k * h;
