@@ -38,11 +38,9 @@ struct SheetServer::Impl {
 
 namespace {
 
-// A refusal ends the connection: a body the request may still be sending
-// is not read, and must not be taken for the next request.
+// A refusal, in a line of text.
 void Refuse(httplib::Response& response, int status, const std::string& why) {
   response.status = status;
-  response.set_header("Connection", "close");
   response.set_content(why + "\n", "text/plain; charset=utf-8");
 }
 
@@ -100,6 +98,10 @@ void SheetServer::Impl::Install() {
     setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
   });
   http.set_payload_max_length(kMostAppendBytes);
+  // One request a connection: a refusal leaves the rest of a body unread
+  // (the library goes on to read it as the next request otherwise), and a
+  // page of a few files on this computer or its network loses nothing by it.
+  http.set_keep_alive_max_count(1);
   // A page's address is never sent on to another site, and no other site
   // may frame the page or have its files taken for another type.
   http.set_default_headers({{"Referrer-Policy", "no-referrer"},
