@@ -24,9 +24,9 @@ TEST(AccessToken, Is128RandomBitsInHex) {
 TEST(AccessToken, OnlyTheWholeTokenIsTheSame) {
   const std::string token = "0123456789abcdef0123456789abcdef";
   EXPECT_TRUE(SameToken(token, token));
-  for (const std::string& other : {std::string(), std::string("0123456789abcdef"), token + "0",
-                                   std::string("0123456789abcdef0123456789abcdeF"),
-                                   std::string("1123456789abcdef0123456789abcdef"), std::string(32, '\0')}) {
+  for (const std::string& other :
+       {std::string(), std::string("0123456789abcdef"), token + "0", std::string("0123456789abcdef0123456789abcdeF"),
+        std::string("1123456789abcdef0123456789abcdef"), std::string(32, '\0')}) {
     EXPECT_FALSE(SameToken(other, token)) << other;
   }
   EXPECT_FALSE(SameToken("", "")) << "no token lets nobody in";

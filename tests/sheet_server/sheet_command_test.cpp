@@ -159,8 +159,8 @@ TEST_F(SheetCommandTest, ServesUntilASignalEndsItWithOneLine) {
     const std::string token = line.substr(token_at, 32);
     EXPECT_EQ(line.substr(token_at + 32), " (Ctrl+C stops it)");
 
-    const std::string request = "GET /api/log?token=" + token + " HTTP/1.1\r\nHost: 127.0.0.1:" +
-                                std::to_string(port) + "\r\nConnection: close\r\n\r\n";
+    const std::string request = "GET /api/log?token=" + token + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+                                "\r\nConnection: close\r\n\r\n";
     const testing::RawAnswer answer = testing::SendRaw(port, request);
     ASSERT_EQ(answer.status, 200);
     EXPECT_EQ(nlohmann::json::parse(answer.body)["name"], "mirror.foucault");

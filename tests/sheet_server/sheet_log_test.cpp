@@ -51,23 +51,24 @@ const std::string kTest = RecordText(SheetRecord(3.1f));
 
 INSTANTIATE_TEST_SUITE_P(
     Refusals, OneTest,
-    ::testing::Values(
-        EntryCase{"Empty", "", "the record: holds no [[test]] table"},
-        EntryCase{"CommentsAlone", "# a comment\n\n", "the record: holds no [[test]] table"},
-        EntryCase{"TwoTests", kTest + "\n" + kTest, "the record: holds 2 tests: the sheet sends one at a time"},
-        EntryCase{"WorkAfterTheTest", kTest + "\n" + WorkText("polished"),
-                  "the record: must be one [[test]] table alone, without a [[work]] table"},
-        EntryCase{"WorkBeforeTheTest", WorkText("polished") + "\n" + kTest,
-                  "the record: must be one [[test]] table alone, without a [[work]] table"},
-        EntryCase{"WorkAlone", WorkText("polished"), "the record: holds no [[test]] table"},
-        EntryCase{"CutOff", kTest.substr(0, kTest.find("version")), ""},
-        EntryCase{"DiameterTheScreensRefuse", [] {
-                    std::string t = kTest;
-                    return t.replace(t.find("200.0"), 5, "20.0");
-                  }(),
-                  ""},
-        EntryCase{"NotToml", "[[test]]\ndiameter = = 2\n", ""},
-        EntryCase{"NotALog", "title = \"mirror\"\n", ""}),
+    ::testing::Values(EntryCase{"Empty", "", "the record: holds no [[test]] table"},
+                      EntryCase{"CommentsAlone", "# a comment\n\n", "the record: holds no [[test]] table"},
+                      EntryCase{"TwoTests", kTest + "\n" + kTest,
+                                "the record: holds 2 tests: the sheet sends one at a time"},
+                      EntryCase{"WorkAfterTheTest", kTest + "\n" + WorkText("polished"),
+                                "the record: must be one [[test]] table alone, without a [[work]] table"},
+                      EntryCase{"WorkBeforeTheTest", WorkText("polished") + "\n" + kTest,
+                                "the record: must be one [[test]] table alone, without a [[work]] table"},
+                      EntryCase{"WorkAlone", WorkText("polished"), "the record: holds no [[test]] table"},
+                      EntryCase{"CutOff", kTest.substr(0, kTest.find("version")), ""},
+                      EntryCase{"DiameterTheScreensRefuse",
+                                [] {
+                                  std::string t = kTest;
+                                  return t.replace(t.find("200.0"), 5, "20.0");
+                                }(),
+                                ""},
+                      EntryCase{"NotToml", "[[test]]\ndiameter = = 2\n", ""},
+                      EntryCase{"NotALog", "title = \"mirror\"\n", ""}),
     [](const ::testing::TestParamInfo<EntryCase>& info) { return info.param.name; });
 
 TEST(OneTest, TheTestIsReadWithItsNoteAndMirror) {

@@ -79,8 +79,8 @@ TEST_F(SheetServerTest, WithoutTheTokenEveryRequestIsForbidden) {
 
   // The body of a request refused is never read as a request of its own.
   const std::string inner = s.Request("GET", "/sheet.js");
-  const RawAnswer refused = s.Send("POST /api/append HTTP/1.1\r\nHost: " + s.Host() + "\r\nContent-Length: " +
-                                   std::to_string(inner.size()) + "\r\n\r\n" + inner);
+  const RawAnswer refused = s.Send("POST /api/append HTTP/1.1\r\nHost: " + s.Host() +
+                                   "\r\nContent-Length: " + std::to_string(inner.size()) + "\r\n\r\n" + inner);
   EXPECT_EQ(refused.status, 403);
   EXPECT_EQ(refused.body.find("HTTP/1.1"), std::string::npos) << refused.body;
 }
@@ -111,10 +111,10 @@ TEST_F(SheetServerTest, TheTokenInTheQueryThenTheCookieAloneLetsIn) {
 TEST_F(SheetServerTest, AHostOtherThanTheAddressServedIsForbidden) {
   const ServedSheet& s = *served_;
   const std::string port = std::to_string(s.port());
-  for (const std::string& host : std::vector<std::string>{"Host: evil.example\r\n", "Host: evil.example:" + port + "\r\n",
-                                  "Host: localhost:" + port + "\r\n", "Host: 127.0.0.1\r\n",
-                                  "Host: 127.0.0.1:1\r\n", "Host: 127.0.0.1:" + port + ".evil.example\r\n",
-                                  "Host: 127.0.0.1:" + port + "\r\nHost: evil.example\r\n", std::string()}) {
+  for (const std::string& host : std::vector<std::string>{
+           "Host: evil.example\r\n", "Host: evil.example:" + port + "\r\n", "Host: localhost:" + port + "\r\n",
+           "Host: 127.0.0.1\r\n", "Host: 127.0.0.1:1\r\n", "Host: 127.0.0.1:" + port + ".evil.example\r\n",
+           "Host: 127.0.0.1:" + port + "\r\nHost: evil.example\r\n", std::string()}) {
     const std::string request = "GET /?token=" + s.token() + " HTTP/1.1\r\n" + host + "Connection: close\r\n\r\n";
     const RawAnswer answer = s.Send(request);
     EXPECT_EQ(answer.status, 403) << host;
@@ -127,12 +127,12 @@ TEST_F(SheetServerTest, OnAnotherAddressItsOwnHostIsTheOneTaken) {
   const ServedSheet other(site_, log_.get(), "127.0.0.2");
   const std::string target = "/?token=" + other.token();
   const std::string port = std::to_string(other.port());
-  EXPECT_EQ(other.Send("GET " + target + " HTTP/1.1\r\nHost: 127.0.0.2:" + port + "\r\nConnection: close\r\n\r\n")
-                .status,
-            200);
-  EXPECT_EQ(other.Send("GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + port + "\r\nConnection: close\r\n\r\n")
-                .status,
-            403);
+  EXPECT_EQ(
+      other.Send("GET " + target + " HTTP/1.1\r\nHost: 127.0.0.2:" + port + "\r\nConnection: close\r\n\r\n").status,
+      200);
+  EXPECT_EQ(
+      other.Send("GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + port + "\r\nConnection: close\r\n\r\n").status,
+      403);
   // Bound to that address alone.
   EXPECT_EQ(testing::SendRaw(other.port(), "GET / HTTP/1.1\r\n\r\n", "127.0.0.1").status, 0);
 }
@@ -140,10 +140,22 @@ TEST_F(SheetServerTest, OnAnotherAddressItsOwnHostIsTheOneTaken) {
 TEST_F(SheetServerTest, NothingOutsideItsFilesIsServed) {
   const ServedSheet& s = *served_;
   for (const std::string& target : std::vector<std::string>{
-           "/../secret.js", "/../../../../etc/passwd", "/%2e%2e/secret.js", "/%2E%2E/%2e%2e/etc/passwd",
-           "/..%2fsecret.js", "/%2e%2e%2f%2e%2e%2fetc%2fpasswd", "/%2Fetc%2Fpasswd", "//etc/passwd",
-           "/etc/passwd", "/%2fproc%2fself%2fenviron.json", "/out.js", "/.hidden.js", "/%2ehidden.js",
-           "/sheet.js%00.html", "/api/../../secret.js", "/pictures/%2e%2e/%2e%2e/secret.js",
+           "/../secret.js",
+           "/../../../../etc/passwd",
+           "/%2e%2e/secret.js",
+           "/%2E%2E/%2e%2e/etc/passwd",
+           "/..%2fsecret.js",
+           "/%2e%2e%2f%2e%2e%2fetc%2fpasswd",
+           "/%2Fetc%2Fpasswd",
+           "//etc/passwd",
+           "/etc/passwd",
+           "/%2fproc%2fself%2fenviron.json",
+           "/out.js",
+           "/.hidden.js",
+           "/%2ehidden.js",
+           "/sheet.js%00.html",
+           "/api/../../secret.js",
+           "/pictures/%2e%2e/%2e%2e/secret.js",
            "http://127.0.0.1:" + std::to_string(s.port()) + "/../secret.js",
        }) {
     const RawAnswer answer = s.Send(s.Request("GET", target));
@@ -272,8 +284,7 @@ TEST_F(SheetServerTest, TwoPagesAndTheWindowAppendingAtOnceKeepEveryTest) {
   for (const LogRecord& r : *back) readings.insert(r.test.readings.back());
   ASSERT_EQ(readings.size(), static_cast<std::size_t>(3 * kEach));
   for (const int first : {0, 100, 200})
-    for (int i = 0; i < kEach; ++i)
-      EXPECT_EQ(readings.count(static_cast<float>(first + i) / 8), 1u) << first + i;
+    for (int i = 0; i < kEach; ++i) EXPECT_EQ(readings.count(static_cast<float>(first + i) / 8), 1u) << first + i;
   EXPECT_FALSE(fs::exists(LogPath() + ".unsaved"));
 }
 

@@ -36,8 +36,7 @@ inline LogRecord SheetRecord(float reading, const std::string& time = "2026-12-3
 }
 
 inline std::string WorkText(const std::string& what, int minutes = 20) {
-  return "[[work]]\ntime = 2026-12-31T11:00:00Z\nminutes = " + std::to_string(minutes) + "\nwhat = \"" + what +
-         "\"\n";
+  return "[[work]]\ntime = 2026-12-31T11:00:00Z\nminutes = " + std::to_string(minutes) + "\nwhat = \"" + what + "\"\n";
 }
 
 // A site of a page and a script, in `folder`/site.
@@ -121,8 +120,8 @@ class ServedSheet {
 
   // A request of the page's, with the Host it names and the cookie; ends
   // the connection after it.
-  [[nodiscard]] std::string Request(const std::string& method, const std::string& target,
-                                    const std::string& body = "", const std::string& more_headers = "") const {
+  [[nodiscard]] std::string Request(const std::string& method, const std::string& target, const std::string& body = "",
+                                    const std::string& more_headers = "") const {
     std::string r = method + " " + target + " HTTP/1.1\r\nHost: " + Host() + "\r\nCookie: " + Cookie() +
                     "\r\nConnection: close\r\n" + more_headers;
     if (!body.empty() || method == "POST") r += "Content-Length: " + std::to_string(body.size()) + "\r\n";

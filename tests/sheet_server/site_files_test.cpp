@@ -65,25 +65,25 @@ TEST_F(SiteFilesTest, TheSheetAndItsFilesAreServedWithTheirTypes) {
 
 TEST_F(SiteFilesTest, NothingElseOfTheFileSystemIsServed) {
   for (const char* path : {
-           "/../secret.js",           // above the site
+           "/../secret.js",  // above the site
            "/pictures/../../secret.js",
-           "/pictures/../sheet.js",   // ".." even where it would stay inside
+           "/pictures/../sheet.js",  // ".." even where it would stay inside
            "/./sheet.js",
-           "/up/secret.js",           // through a link to the folder above
-           "/out.js",                 // a link to a file outside
-           "/.hidden.js",             // hidden files and folders
+           "/up/secret.js",  // through a link to the folder above
+           "/out.js",        // a link to a file outside
+           "/.hidden.js",    // hidden files and folders
            "/.git/config.json",
-           "/shown.js",               // a link to a hidden file
-           "/notes.txt",              // not a kind of file a page is made of
-           "/notes.js",               // a link to one
-           "/folder.js",              // a folder
+           "/shown.js",   // a link to a hidden file
+           "/notes.txt",  // not a kind of file a page is made of
+           "/notes.js",   // a link to one
+           "/folder.js",  // a folder
            "/missing.js",
            "/pictures",
            "/pictures/",
            "/etc/passwd",
            "//etc/passwd",
            "/sheet.js\\..\\..\\secret.js",
-           "sheet.js",                // not a path from the root
+           "sheet.js",  // not a path from the root
            "",
        }) {
     EXPECT_FALSE(ReadSiteFile(root_, path).has_value()) << path;
@@ -96,14 +96,13 @@ TEST(ContentTypes, ByTheExtensionOfTheKindsOfFilesOfAPage) {
     const char* name;
     const char* type;
   };
-  for (const Case& c : {Case{"a.html", "text/html; charset=utf-8"}, Case{"a.js", "text/javascript; charset=utf-8"},
-                        Case{"a.mjs", "text/javascript; charset=utf-8"}, Case{"a.css", "text/css; charset=utf-8"},
-                        Case{"foucault.wasm", "application/wasm"}, Case{"a.png", "image/png"},
-                        Case{"a.svg", "image/svg+xml"}, Case{"a.json", "application/json"},
-                        Case{"favicon.ico", "image/vnd.microsoft.icon"},
-                        Case{"sheet.webmanifest", "application/manifest+json"}, Case{"a.txt", ""},
-                        Case{"a.foucault", ""}, Case{"html", ""}, Case{".js", ""}, Case{"a.JS", ""},
-                        Case{"a.js.bak", ""}}) {
+  for (const Case& c :
+       {Case{"a.html", "text/html; charset=utf-8"}, Case{"a.js", "text/javascript; charset=utf-8"},
+        Case{"a.mjs", "text/javascript; charset=utf-8"}, Case{"a.css", "text/css; charset=utf-8"},
+        Case{"foucault.wasm", "application/wasm"}, Case{"a.png", "image/png"}, Case{"a.svg", "image/svg+xml"},
+        Case{"a.json", "application/json"}, Case{"favicon.ico", "image/vnd.microsoft.icon"},
+        Case{"sheet.webmanifest", "application/manifest+json"}, Case{"a.txt", ""}, Case{"a.foucault", ""},
+        Case{"html", ""}, Case{".js", ""}, Case{"a.JS", ""}, Case{"a.js.bak", ""}}) {
     EXPECT_EQ(ContentTypeOf(c.name), c.type) << c.name;
   }
 }
@@ -116,7 +115,8 @@ TEST_F(SiteFilesTest, TheSiteFolderIsTheOneAskedForOrTheFirstDefaultWithTheSheet
 
   const Result<fs::path> asked = ChooseSiteFolder(empty.string(), {site_});
   ASSERT_FALSE(asked.ok());
-  EXPECT_EQ(asked.message(), empty.string() + " holds no test sheet (no sheet.html); build them with: bash scripts/web.sh");
+  EXPECT_EQ(asked.message(),
+            empty.string() + " holds no test sheet (no sheet.html); build them with: bash scripts/web.sh");
   const Result<fs::path> none = ChooseSiteFolder("", {empty, folder_.Dir() / "missing"});
   ASSERT_FALSE(none.ok());
   EXPECT_EQ(none.message(), "the test sheet's files are not in " + empty.string() + " or " +
