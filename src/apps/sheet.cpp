@@ -5,6 +5,7 @@
 // Exit status: 0 when Ctrl+C or SIGTERM ends it, 1 when the log, the sheet's
 // files or the port cannot be used, 2 for a usage error.
 #include <pthread.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -115,12 +116,17 @@ int Sheet(int argc, char** argv) {
   std::printf("foucault-sheet: %s at %s (Ctrl+C stops it)\n", what.c_str(), server.Url().c_str());
   std::fflush(stdout);
 
-  std::atomic<bool> signalled{false};
+  // The stopper also ends when the server does by itself; it looks for
+  // that ten times a second.
+  std::atomic<bool> over{false};
   std::thread stopper([&] {
-    int signal = 0;
-    sigwait(&stops, &signal);
-    signalled = true;
-    server.Stop();
+    while (!over) {
+      const timespec tenth{0, 100'000'000};
+      if (sigtimedwait(&stops, nullptr, &tenth) > 0) {
+        server.Stop();
+        return;
+      }
+    }
   });
   if (!no_browser) {
     const foucault::Status opened = foucault::OpenInBrowser(
@@ -128,7 +134,7 @@ int Sheet(int argc, char** argv) {
     if (!opened.ok()) std::fprintf(stderr, "foucault-sheet: %s\n", opened.message().c_str());
   }
   const foucault::Status served = server.Serve();
-  if (!signalled) pthread_kill(stopper.native_handle(), SIGTERM);
+  over = true;
   stopper.join();
   if (!served.ok()) return Fail(served.message());
 

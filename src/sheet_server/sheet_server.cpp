@@ -109,7 +109,7 @@ void SheetServer::Impl::Install() {
                             {"Content-Security-Policy", "frame-ancestors 'none'"}});
   http.set_pre_routing_handler(
       [this](const httplib::Request& request, httplib::Response& response) { return Admit(request, response); });
-  http.set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
+  http.set_exception_handler([](const httplib::Request&, httplib::Response& response, const std::exception_ptr&) {
     Refuse(response, 500, "the server could not answer");
   });
 

@@ -39,6 +39,7 @@ class Running {
       close(out[0]);
       close(out[1]);
       std::vector<char*> argv;
+      argv.reserve(args.size() + 1);
       for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
       argv.push_back(nullptr);
       execv(argv[0], argv.data());
@@ -67,7 +68,7 @@ class Running {
       if (n <= 0) return "";
       text_.append(buffer, static_cast<std::size_t>(n));
     }
-    const std::string line = text_.substr(0, text_.find('\n'));
+    std::string line = text_.substr(0, text_.find('\n'));
     text_.erase(0, line.size() + 1);
     return line;
   }

@@ -41,7 +41,7 @@ inline std::string WorkText(const std::string& what, int minutes = 20) {
 
 // A site of a page and a script, in `folder`/site.
 inline std::filesystem::path MakeSite(const std::filesystem::path& folder) {
-  const std::filesystem::path site = folder / "site";
+  std::filesystem::path site = folder / "site";
   std::filesystem::create_directories(site / "pictures");
   WriteFile(site / "sheet.html", "<!doctype html><title>sheet</title>\n");
   WriteFile(site / "sheet.js", "export const sheet = 1;\n");
