@@ -115,9 +115,9 @@ async function main() {
           return performance.now() - start;
         };
         return {
-          knife256: time({ ...sheet, view: 'foucault', zone: '5', size: 256 }),
-          knife512: time({ ...sheet, view: 'foucault', zone: '5', size: 512 }),
-          star: time({ ...sheet, view: 'star' }),
+          knife256: time({ view: 'foucault', zone: '5', size: 256 }),
+          knife512: time({ view: 'foucault', zone: '5', size: 512 }),
+          star: time({ view: 'star' }),
           figures: [figures(), figures(), figures(), figures(), figures()].sort((a, b) => a - b)[2],
         };
       });

@@ -85,9 +85,12 @@ const sheetReady = (page) => page.waitForFunction(() => window.foucaultSheet && 
 // Taps on a phone, clicks elsewhere.
 const touch = (page, options, selector) => (options.hasTouch ? page.tap(selector) : page.click(selector));
 
-// Types a field's text as a user does: into the field, then Enter.
+// Types a field's text as a user does: into the field, what was there
+// cleared first.
 async function typeInto(page, options, selector, text) {
   await touch(page, options, selector);
+  await page.keyboard.press('Control+A');
+  await page.keyboard.press('Delete');
   await page.keyboard.type(text);
 }
 
@@ -96,12 +99,10 @@ async function typeInto(page, options, selector, text) {
 async function typeWorkedExample(page, options, passes = PASSES) {
   await typeInto(page, options, '#diameter', '200');
   await typeInto(page, options, '#focal-length', '1200');
-  await page.fill('#conic', '');
   await typeInto(page, options, '#conic', '-1');
   await page.selectOption('#zones', '4');
   await page.check('input[name="radii-from"][value="own"]');
   for (let i = 0; i < RADII.length; ++i) {
-    await page.fill(`#radii input >> nth=${i}`, '');
     await typeInto(page, options, `#radii input >> nth=${i}`, RADII[i]);
   }
   await touch(page, options, '[aria-label="pass 1, zone 1"]');
@@ -119,6 +120,8 @@ const shown = (page) => page.evaluate(() => ({
   figures: Object.fromEntries([...document.querySelectorAll('#figures tr')]
     .map((row) => [row.dataset.key, [row.cells[1].textContent, row.cells[2].textContent]])),
   zones: [...document.querySelectorAll('#zone-figures tbody tr')].map((row) => [...row.cells].map((c) => c.textContent)),
+  outside: [...document.querySelectorAll('#zone-figures tbody tr')].map((row) => row.classList.contains('outside')),
+  toleranceNote: document.getElementById('tolerance-note').textContent,
   problem: document.getElementById('problem').textContent,
   passes: document.querySelectorAll('#grid th.pass').length,
   captions: ['foucaultgram-label', 'ronchigram-label', 'star-label'].map((id) => document.getElementById(id).textContent),
@@ -166,6 +169,11 @@ function assertFiguresAreTheReports(look, reported, average) {
   look.zones.forEach((row, i) => {
     assert.deepStrictEqual(row.slice(0, 5), [String(i + 1), RADII[i], figureText(reported.zones[i].dro1),
                                               i === 0 ? '0' : '0.05', '3']);
+    // Its band of readings, the report's, and whether the reading is
+    // outside it.
+    const band = reported.zones[i].tolerance;
+    assert.strictEqual(row[5], band ? `${figureText(band.low)} to ${figureText(band.high)}` : '-', `zone ${i + 1}'s band`);
+    assert.strictEqual(look.outside[i], Boolean(band && band.outside), `zone ${i + 1} outside its band`);
   });
 }
 
@@ -182,7 +190,8 @@ for (const [device, options] of [['a desktop', DESKTOP], ['a phone', PHONE]]) {
       assert.strictEqual(look.passes, 4, 'a fourth pass appears once the third is filled');
       assert.strictEqual(look.captions[0], 'knife at 3.1 mm');
       assert.match(look.captions[2], /^inside focus, in focus, outside focus; Strehl \d/);
-      for (const id of ['foucaultgram', 'ronchigram', 'star', 'profile']) {
+      assert.strictEqual(look.toleranceNote, '', 'the report gives each zone\'s band');
+      for (const id of ['foucaultgram', 'ronchigram', 'star', 'profile', 'tolerance']) {
         assert.ok(await inked(page, id) > 500, `the ${id} is not drawn`);
       }
 
