@@ -56,7 +56,7 @@ async function main() {
   const browser = await launchBrowser();
   try {
     const shots = [
-      ['sheet-desktop.png', { viewport: { width: 1280, height: 900 } }, null],
+      ['sheet-desktop.png', { viewport: { width: 1280, height: 1400 } }, null],
       ['sheet-phone.png', { viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true }, '#passes-part'],
     ];
     for (const [name, options, from] of shots) {

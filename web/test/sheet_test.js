@@ -188,6 +188,13 @@ for (const [device, options] of [['a desktop', DESKTOP], ['a phone', PHONE]]) {
       let look = await shown(page);
       assert.strictEqual(look.problem, '');
       assert.strictEqual(look.passes, 4, 'a fourth pass appears once the third is filled');
+      // Each pass's heading stands above its own readings.
+      const columns = await page.evaluate(() => [...document.querySelectorAll('#grid th.pass')].map((th, p) => {
+        const head = th.getBoundingClientRect();
+        const first = document.querySelector(`[aria-label="pass ${p + 1}, zone 1"]`).getBoundingClientRect();
+        return Math.abs((head.left + head.right) / 2 - (first.left + first.right) / 2) < first.width / 2;
+      }));
+      assert.deepStrictEqual(columns, [true, true, true, true], 'a pass\'s heading is not above its readings');
       assert.strictEqual(look.captions[0], 'knife at 3.1 mm');
       assert.match(look.captions[2], /^inside focus, in focus, outside focus; Strehl \d/);
       assert.strictEqual(look.toleranceNote, '', 'the report gives each zone\'s band');
@@ -320,6 +327,8 @@ test('a test kept while another tab has opened another mirror\'s log is kept asi
     await chooser.setFiles(otherFile);
     await tab.waitForFunction(() => /opened/.test(window.foucaultSheet.message || ''));
 
+    // Back to the sheet's own tab.
+    await page.bringToFront();
     await typeWorkedExample(page, DESKTOP);
     await page.click('#keep');
     await page.waitForFunction(() => window.foucaultSheet.aside === 1);
