@@ -257,11 +257,11 @@ Json NumberOrNull(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr);
 // An answer with the report's JSON of one test as its key "test", in its
 // place among the others: the report's text as it is, since reading it back
 // into numbers would double the cost of every figure the page shows live.
-std::string AnswerWithTest(Json answer, const std::string& test_json, Json after) {
+std::string AnswerWithTest(const Json& answer, const std::string& test_json, const Json& after) {
   std::string text = Answer(answer);
   text.pop_back();  // the closing brace
   text += (answer.empty() ? "" : ",") + std::string("\"test\":") + test_json;
-  for (auto& [key, value] : after.items()) text += ",\"" + key + "\":" + Answer(value);
+  for (const auto& [key, value] : after.items()) text += ",\"" + key + "\":" + Answer(value);
   return text + "}";
 }
 
@@ -308,7 +308,7 @@ std::string Figures(std::string_view request) {
   if (reported.figures.after_focus)
     for (const SurfacePoint& p : reported.figures.after_focus->surface)
       profile.push_back({{"radius_mm", p.radius_mm}, {"waves", NumberOrNull(p.waves)}, {"nm", NumberOrNull(p.nm)}});
-  return AnswerWithTest(std::move(answer), JsonTest(reported), Json{{"profile", std::move(profile)}});
+  return AnswerWithTest(answer, JsonTest(reported), Json{{"profile", std::move(profile)}});
 }
 
 std::string Uncertainty(std::string_view request) {

@@ -79,9 +79,12 @@ async function main() {
           return u.serial > s && u.pictures && u.uncertainty;
         }, serial, { timeout: 60000 });
         const u = await page.evaluate(() => window.foucaultSheet.update);
-        perKey.figures.push(u.figures - u.start);
-        perKey.pictures.push(u.pictures - u.start);
-        perKey.uncertainty.push(u.uncertainty - u.start);
+        // From the key's event (its timeStamp, on the page's clock), where
+        // the page was given it.
+        const from = typeof u.key === 'number' ? u.key : u.start;
+        perKey.figures.push(u.figures - from);
+        perKey.pictures.push(u.pictures - from);
+        perKey.uncertainty.push(u.uncertainty - from);
         if (process.env.SHEET_BENCH_DEBUG) console.log(JSON.stringify(u));
       }
       // The first keys warm the page's arithmetic up; a user types many.
