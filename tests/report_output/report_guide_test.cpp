@@ -58,6 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         GuidePicture{"mirror-plot",
                      {"--plot", "FILE", "--test", "2", "--test", "3", "--test", "4", "--average", "5-7", kLog}},
+        GuidePicture{"mirror-tolerance", {"--plot-tolerance", "FILE", kLog}},
         GuidePicture{"mirror-foucault", {"simulate", kLog, "--test", "7", "--view", "foucault", "-o", "FILE"}},
         GuidePicture{"mirror-ronchi", {"simulate", kLog, "--test", "7", "--view", "ronchi", "-o", "FILE"}},
         GuidePicture{"mirror-star", {"simulate", kLog, "--test", "7", "--view", "star", "-o", "FILE"}},
@@ -87,8 +88,9 @@ TEST(ReportGuide, ReadmeShowsEachPictureAndNoOther) {
     shown.insert((*it)[1].str());
   for (const auto& e : fs::directory_iterator(kPictures))
     if (e.path().extension() == ".png") committed.insert(e.path().filename().string());
-  EXPECT_EQ(shown, (std::set<std::string>{"mirror-foucault.png", "mirror-mask.png", "mirror-plot.png",
-                                          "mirror-ronchi.png", "mirror-star.png", "wrong-sense-foucault.png"}));
+  EXPECT_EQ(shown,
+            (std::set<std::string>{"mirror-foucault.png", "mirror-mask.png", "mirror-plot.png", "mirror-ronchi.png",
+                                   "mirror-star.png", "mirror-tolerance.png", "wrong-sense-foucault.png"}));
   EXPECT_EQ(committed, shown);
 }
 
