@@ -27,5 +27,6 @@ pdftoppm -r 50 -png -singlefile "$work/mirror-mask.pdf" docs/pictures/mirror-mas
 for view in foucault ronchi star; do
   "$bin"/foucault-report simulate docs/examples/mirror.foucault --test 7 --view "$view" -o "docs/pictures/mirror-$view.png"
 done
+"$bin"/foucault-report --plot-tolerance docs/pictures/mirror-tolerance.png docs/examples/mirror.foucault
 "$bin"/foucault-report simulate docs/examples/wrong-sense.foucault --view foucault -o docs/pictures/wrong-sense-foucault.png
 ls docs/pictures/mirror-*.png docs/pictures/wrong-sense-*.png

@@ -17,6 +17,8 @@
 #include <mutex>
 #include <vector>
 
+#include "numbers/real.hpp"
+
 #ifndef FOUCAULT_DEJAVU_DIR
 #define FOUCAULT_DEJAVU_DIR "/usr/share/fonts/truetype/dejavu"
 #endif
@@ -283,6 +285,30 @@ void DrawText(cairo_t* cr, const std::string& text, double x, double y, double a
 
 void SetRgb(cairo_t* cr, unsigned rgb, double alpha) {
   cairo_set_source_rgba(cr, ((rgb >> 16) & 0xff) / 255.0, ((rgb >> 8) & 0xff) / 255.0, (rgb & 0xff) / 255.0, alpha);
+}
+
+Status WritePictureFile(const std::string& path, PictureFormat format, double width, double height, double vector_scale,
+                        const std::string& title, const std::function<void(cairo_t*)>& draw) {
+  FileSink sink(path);
+  if (Status opened = sink.Open(); !opened.ok()) return opened;
+  const bool png = format == PictureFormat::kPng;
+  cairo_surface_t* surface =
+      png ? cairo_image_surface_create(CAIRO_FORMAT_RGB24, RoundToInt(width, 1, 1 << 15),
+                                       RoundToInt(height, 1, 1 << 15))
+          : CreateVectorSurface(format, sink, width * vector_scale, height * vector_scale, title);
+  cairo_t* cr = cairo_create(surface);
+  if (!png) cairo_scale(cr, vector_scale, vector_scale);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  draw(cr);
+  cairo_show_page(cr);
+  cairo_status_t status = cairo_status(cr);
+  cairo_destroy(cr);
+  if (png && status == CAIRO_STATUS_SUCCESS) status = WritePng(surface, sink);
+  cairo_surface_finish(surface);
+  if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface);
+  cairo_surface_destroy(surface);
+  return sink.Commit(status);
 }
 
 }  // namespace cairo_page

@@ -6,6 +6,7 @@
 #include <cairo.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "printouts/picture_file.hpp"
@@ -53,6 +54,12 @@ cairo_status_t WritePng(cairo_surface_t* image, FileSink& sink);
 // into the sink, of the given size in points.
 cairo_surface_t* CreateVectorSurface(PictureFormat format, FileSink& sink, double width_pt, double height_pt,
                                      const std::string& title);
+
+// Writes one page that `draw` draws (on white) to `path`, whole or not at
+// all: a PNG of width x height pixels, or a PDF or SVG page `vector_scale`
+// times as many points, its drawing scaled to match.
+Status WritePictureFile(const std::string& path, PictureFormat format, double width, double height, double vector_scale,
+                        const std::string& title, const std::function<void(cairo_t*)>& draw);
 
 enum class Weight { kRegular, kBold };
 

@@ -272,23 +272,9 @@ Status WriteProfilePlot(const ProfilePlot& plot, const std::string& path) {
   if (const std::string bad = BadValue(plot); !bad.empty()) return BadRequest(bad);
   if (Status fonts = cairo_page::LoadFonts(); !fonts.ok()) return fonts;
 
-  cairo_page::FileSink sink(path);
-  if (Status opened = sink.Open(); !opened.ok()) return opened;
   const ChartSize size = ProfileChartSize(*format);
-  cairo_surface_t* surface = *format == PictureFormat::kPng
-                                 ? cairo_image_surface_create(CAIRO_FORMAT_RGB24, RoundToInt(size.width, 1, 1 << 15),
-                                                              RoundToInt(size.height, 1, 1 << 15))
-                                 : cairo_page::CreateVectorSurface(*format, sink, size.width, size.height, plot.title);
-  cairo_t* cr = cairo_create(surface);
-  DrawChart(cr, plot, size);
-  cairo_show_page(cr);
-  cairo_status_t status = cairo_status(cr);
-  cairo_destroy(cr);
-  if (*format == PictureFormat::kPng && status == CAIRO_STATUS_SUCCESS) status = cairo_page::WritePng(surface, sink);
-  cairo_surface_finish(surface);
-  if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface);
-  cairo_surface_destroy(surface);
-  return sink.Commit(status);
+  return cairo_page::WritePictureFile(path, *format, size.width, size.height, 1, plot.title,
+                                      [&](cairo_t* cr) { DrawChart(cr, plot, size); });
 }
 
 }  // namespace foucault

@@ -23,26 +23,6 @@ std::string Plain(double value) {
   return text == "-0" ? "0" : text;
 }
 
-// The step of 1, 2, 2.5 or 5 times a power of ten that divides the span into
-// at most `count` parts.
-double NiceStep(double span, int count) {
-  if (!(span > 0)) return 1;
-  const double rough = span / count;
-  const double power = std::pow(10.0, std::floor(std::log10(rough)));
-  for (const double factor : {1.0, 2.0, 2.5, 5.0, 10.0})
-    if (factor * power >= rough * (1 - 1e-12)) return factor * power;
-  return 10 * power;
-}
-
-// The multiples of step from lo to hi, both ends included where they are
-// multiples; a tick that should be 0 is exactly 0.
-std::vector<double> Ticks(double lo, double hi, double step) {
-  std::vector<double> ticks;
-  const double first = std::ceil(lo / step - 1e-9);
-  for (double k = first; k * step <= hi + step * 1e-9; k += 1) ticks.push_back(k == 0 ? 0.0 : k * step);
-  return ticks;
-}
-
 // The number of decimals that writes every multiple of step exactly.
 int Decimals(double step) {
   for (int d = 0; d < 6; ++d) {
@@ -69,6 +49,22 @@ double LabelWidth(const std::string& label) {
 
 }  // namespace
 
+double ChartStep(double span, int count) {
+  if (!(span > 0)) return 1;
+  const double rough = span / count;
+  const double power = std::pow(10.0, std::floor(std::log10(rough)));
+  for (const double factor : {1.0, 2.0, 2.5, 5.0, 10.0})
+    if (factor * power >= rough * (1 - 1e-12)) return factor * power;
+  return 10 * power;
+}
+
+std::vector<double> ChartTicks(double lo, double hi, double step) {
+  std::vector<double> ticks;
+  const double first = std::ceil(lo / step - 1e-9);
+  for (double k = first; k * step <= hi + step * 1e-9; k += 1) ticks.push_back(k == 0 ? 0.0 : k * step);
+  return ticks;
+}
+
 std::vector<std::string> ChartTickLabels(const std::vector<double>& ticks, int decimals_of_one) {
   const int decimals = ticks.size() > 1 ? Decimals(ticks[1] - ticks[0]) : decimals_of_one;
   std::vector<std::string> labels;
@@ -92,7 +88,7 @@ std::string ProfilePlotTitle(float D, float F, float b) {
 }
 
 std::array<std::string, 2> ProfileLegendFigures(const ProfileSeries& series) {
-  std::string rms = "RMS " + Printed("%.3g", series.wavefront_rms_waves) + " \u03bb";
+  std::string rms = "wavefront RMS " + Printed("%.3g", series.wavefront_rms_waves) + " \u03bb";
   // As a fraction of the wave only where there is one: an RMS of a wave or
   // more would read as "λ/0.3", or "λ/0.0".
   if (series.wavefront_rms_waves > 0 && series.wavefront_rms_waves <= 1) {
@@ -160,14 +156,14 @@ ChartAxes ProfileChartAxes(const ProfilePlot& plot, ChartSize size) {
     }
   }
   axes.radius_max_mm = radius > 0 ? radius : 1;
-  axes.radius_ticks_mm = Ticks(0, axes.radius_max_mm, NiceStep(axes.radius_max_mm, 10));
+  axes.radius_ticks_mm = ChartTicks(0, axes.radius_max_mm, ChartStep(axes.radius_max_mm, 10));
   const double pad = 0.08 * (hi - lo);
-  const double step = NiceStep(hi - lo + 2 * pad, 8);
+  const double step = ChartStep(hi - lo + 2 * pad, 8);
   axes.height_low_nm = std::floor((lo - pad) / step) * step;
   axes.height_high_nm = std::ceil((hi + pad) / step) * step;
-  axes.height_ticks_nm = Ticks(axes.height_low_nm, axes.height_high_nm, step);
+  axes.height_ticks_nm = ChartTicks(axes.height_low_nm, axes.height_high_nm, step);
   const double w_lo = axes.height_low_nm / kWavelengthNm, w_hi = axes.height_high_nm / kWavelengthNm;
-  axes.wave_ticks = Ticks(w_lo, w_hi, NiceStep(w_hi - w_lo, 8));
+  axes.wave_ticks = ChartTicks(w_lo, w_hi, ChartStep(w_hi - w_lo, 8));
   // The labels of a tall profile's axes are long: each side takes what its
   // longest label and the axis' title need, and the chart narrows.
   double widest_height = 0, widest_wave = 0;

@@ -49,7 +49,7 @@ struct ProfilePlot {
 // mirror of diameter D, focal length F and conic b.
 std::string ProfilePlotTitle(float D, float F, float b);
 
-// The legend's figures of a series, in two columns: "RMS 0.0432 λ (λ/23)"
+// The legend's figures of a series, in two columns: "wavefront RMS 0.0432 λ (λ/23)"
 // (of the wavefront) and "Strehl 0.93".
 std::array<std::string, 2> ProfileLegendFigures(const ProfileSeries& series);
 
@@ -91,6 +91,12 @@ struct ChartAxes {
 // largest radius of any series; the heights over every point, error bar and
 // the finished band, with a little room, out to whole ticks.
 ChartAxes ProfileChartAxes(const ProfilePlot& plot, ChartSize size);
+
+// The step of 1, 2, 2.5 or 5 times a power of ten that divides the span into
+// at most `count` parts, and its multiples from lo to hi (both ends included
+// where they are multiples; a tick that should be 0 is exactly 0).
+double ChartStep(double span, int count);
+std::vector<double> ChartTicks(double lo, double hi, double step);
 
 // The labels of an axis' ticks: as many decimals as the step between them
 // needs (`decimals_of_one` for a lone tick), a minus sign where one is due.

@@ -197,27 +197,7 @@ Status WritePage(const std::string& path, const std::string& bad, const Simulati
   if (!format) return BadRequest("the picture is written as a .pdf, .svg or .png file, not " + path);
   if (!bad.empty()) return BadRequest(bad);
   if (Status fonts = cairo_page::LoadFonts(); !fonts.ok()) return fonts;
-  cairo_page::FileSink sink(path);
-  if (Status opened = sink.Open(); !opened.ok()) return opened;
-  const bool png = *format == PictureFormat::kPng;
-  cairo_surface_t* surface = png ? cairo_image_surface_create(CAIRO_FORMAT_RGB24, RoundToInt(layout.width, 1, 1 << 15),
-                                                              RoundToInt(layout.height, 1, 1 << 15))
-                                 : cairo_page::CreateVectorSurface(*format, sink, layout.width * kPointsPerPixel,
-                                                                   layout.height * kPointsPerPixel, title);
-  cairo_t* cr = cairo_create(surface);
-  if (!png) cairo_scale(cr, kPointsPerPixel, kPointsPerPixel);
-  cairo_set_source_rgb(cr, 1, 1, 1);
-  cairo_paint(cr);
-  draw(cr);
-  cairo_show_page(cr);
-  cairo_status_t status = cairo_status(cr);
-  cairo_destroy(cr);
-  if (png && status == CAIRO_STATUS_SUCCESS)
-    status = cairo_surface_write_to_png_stream(surface, cairo_page::FileSink::Write, &sink);
-  cairo_surface_finish(surface);
-  if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface);
-  cairo_surface_destroy(surface);
-  return sink.Commit(status);
+  return cairo_page::WritePictureFile(path, *format, layout.width, layout.height, kPointsPerPixel, title, draw);
 }
 
 std::string BadCaption(const SimulationCaption& caption) {

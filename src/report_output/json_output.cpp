@@ -154,29 +154,32 @@ Json AverageKeys(const ReportedAverage& a) {
 // in any script stays readable), a line end after the last brace.
 std::string Text(const Json& json) { return json.dump(2, ' ', false, Json::error_handler_t::replace) + "\n"; }
 
+// One test of a report, as the report and the sheet give it alike.
+Json ReportedTestKeys(const ReportedTest& t) {
+  Json test = TestKeys(t.figures, &t);
+  test["uncertainty"] = Json(nullptr);
+  if (t.uncertainty) {
+    test["uncertainty"] = {{"zones", ZoneStatisticsKeys(*t.uncertainty)},
+                           {"p05", Spread(t.uncertainty->p05)},
+                           {"p95", Spread(t.uncertainty->p95)}};
+  }
+  test["diameters"] = t.diameters ? DiametersKeys(*t.diameters) : Json(nullptr);
+  return test;
+}
+
 }  // namespace
 
 std::string JsonReport(const Report& report) {
   Json json = Json::object();
   Json tests = Json::array();
-  for (const ReportedTest& t : report.tests) {
-    Json test = TestKeys(t.figures, &t);
-    test["uncertainty"] = Json(nullptr);
-    if (t.uncertainty) {
-      test["uncertainty"] = {{"zones", ZoneStatisticsKeys(*t.uncertainty)},
-                             {"p05", Spread(t.uncertainty->p05)},
-                             {"p95", Spread(t.uncertainty->p95)}};
-    }
-    test["diameters"] = t.diameters ? DiametersKeys(*t.diameters) : Json(nullptr);
-    tests.push_back(std::move(test));
-  }
+  for (const ReportedTest& t : report.tests) tests.push_back(ReportedTestKeys(t));
   json["tests"] = std::move(tests);
   if (report.average) json["average"] = AverageKeys(*report.average);
   return Text(json);
 }
 
 std::string JsonTest(const ReportedTest& test) {
-  return TestKeys(test.figures, &test).dump(-1, ' ', false, Json::error_handler_t::replace);
+  return ReportedTestKeys(test).dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 std::string JsonHistory(const Report& report) {

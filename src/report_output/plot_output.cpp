@@ -7,6 +7,7 @@
 #include "backends/headless/replay.hpp"
 #include "log/record.hpp"
 #include "program/flow.hpp"
+#include "reduction/taking.hpp"
 #include "report_output/selection.hpp"
 #include "snapshot/png_rgb.hpp"
 
@@ -77,6 +78,27 @@ Result<ProfilePlot> PlotOf(const Report& report) {
     for (const EdgeSpread& e : report.average->figures.edges)
       plot.series.back().error_bars.push_back({e.radius_mm, e.p05_nm, e.p95_nm});
   plot.title = ProfilePlotTitle(first.setup.D, first.setup.F, first.setup.b);
+  return plot;
+}
+
+Result<TolerancePlot> TolerancePlotOf(const ReportedTest& test) {
+  bool any = false;
+  for (const auto& zone : test.tolerance) any = any || zone.has_value();
+  if (!any)
+    return Error("test " + std::to_string(test.number) + " has no tolerances to draw: its zones give no criterion");
+  TolerancePlot plot;
+  plot.title = ProfilePlotTitle(test.figures.setup.D, test.figures.setup.F, test.figures.setup.b);
+  plot.subtitle = TestLabel(test.number, test.record.time) + ": the readings for an RTA within 1";
+  const bool inches = test.record.taking && test.record.taking->unit == LengthUnit::kInch;
+  const bool fixed = test.record.taking && test.record.taking->source == TesterSource::kFixed;
+  plot.unit = std::string(inches ? "in" : "mm") + ", " + (fixed ? "fixed source" : "moving source");
+  for (const auto& zone : test.tolerance) {
+    if (!zone) {
+      plot.zones.emplace_back();
+      continue;
+    }
+    plot.zones.push_back(ToleranceBar{zone->low, zone->high, zone->reading, zone->outside});
+  }
   return plot;
 }
 

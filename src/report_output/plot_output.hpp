@@ -5,6 +5,7 @@
 
 #include "log/record.hpp"
 #include "printouts/profile_plot.hpp"
+#include "printouts/tolerance_plot.hpp"
 #include "report_output/report_model.hpp"
 
 namespace foucault {
@@ -16,6 +17,10 @@ namespace foucault {
 // every line has its profile after focus and all of them are of one mirror
 // (diameter, focal length and conic), named in the title.
 Result<ProfilePlot> PlotOf(const Report& report);
+
+// Texereau's chart of tolerances of one test, in its own unit and source.
+// Refused with a one-line problem for a test without the criterion.
+Result<TolerancePlot> TolerancePlotOf(const ReportedTest& test);
 
 // For each of the given tests (1-based numbers into `records`), the
 // results screen and the error graph of that test as the window shows

@@ -92,6 +92,7 @@ struct ReportArgs {
   std::string format = "text";
   bool zones = false;
   std::string plot;
+  std::string plot_tolerance;
   std::string screens;
 };
 
@@ -147,6 +148,9 @@ int RunReport(const CLI::App& app, const ReportArgs& a, bool report_asked, std::
   if (a.zones && a.history) return UsageError(app, "--zones and --history ask for different tables: give one");
   if (!a.plot.empty() && !PictureFormatOf(a.plot))
     return UsageError(app, "--plot " + a.plot + ": the chart is written as a .svg, .pdf or .png file");
+  if (!a.plot_tolerance.empty() && !PictureFormatOf(a.plot_tolerance))
+    return UsageError(app,
+                      "--plot-tolerance " + a.plot_tolerance + ": the chart is written as a .svg, .pdf or .png file");
 
   const LogReading reading = ReadLogFile(a.log);
   if (!reading.ok()) return Failure(reading.message());
@@ -170,6 +174,11 @@ int RunReport(const CLI::App& app, const ReportArgs& a, bool report_asked, std::
       return UsageError(app, "--plot draws at most " + std::to_string(kPlotMaxSeries) + " tests, not " +
                                  std::to_string(lines) + ": choose them with --test");
   }
+  // The chart of tolerances is of one test: the one --test gives, or the last.
+  if (!a.plot_tolerance.empty() && selected.size() > 1 && chosen)
+    return UsageError(app, "--plot-tolerance draws one test: give one --test");
+  if (!a.plot_tolerance.empty() && count == 0) return Failure(NameOf(a.log) + " holds no tests to draw");
+  const int tolerance_test = chosen ? selected.front() : count;
   if (!chosen) selected = LastTests(count, count);
 
   // Nothing the report writes may be the log it reads, or another of its
@@ -177,6 +186,7 @@ int RunReport(const CLI::App& app, const ReportArgs& a, bool report_asked, std::
   FilePlan plan;
   plan.Reads(a.log, "the test log");
   if (!a.plot.empty()) plan.Writes(a.plot, "the chart of --plot");
+  if (!a.plot_tolerance.empty()) plan.Writes(a.plot_tolerance, "the chart of --plot-tolerance");
   if (!a.screens.empty()) {
     for (const int n : selected) {
       for (const char* screen : {"results", "graph"}) {
@@ -212,6 +222,15 @@ int RunReport(const CLI::App& app, const ReportArgs& a, bool report_asked, std::
     const Status written = WriteProfilePlot(*plot, a.plot);
     if (!written.ok()) {
       if (written.error().bad_request()) return UsageError(app, "--plot: " + written.message());
+      return Failure(written.message());
+    }
+  }
+  if (!a.plot_tolerance.empty()) {
+    const Result<TolerancePlot> plot = TolerancePlotOf(reductions.Of(tolerance_test));
+    if (!plot.ok()) return Failure(plot.message());
+    const Status written = WriteTolerancePlot(*plot, a.plot_tolerance);
+    if (!written.ok()) {
+      if (written.error().bad_request()) return UsageError(app, "--plot-tolerance: " + written.message());
       return Failure(written.message());
     }
   }
@@ -345,6 +364,8 @@ CLI::Option* Repeatable(CLI::Option* option) {
 constexpr const char* kReportFooter =
     "Tests are reported in the log's order, each once. --plot draws the last 8 tests unless --test\n"
     "chooses them, at most 12 lines (the average's included); the surface error after focus, in nm.\n"
+    "--plot-tolerance draws one test (the last, or --test N): each zone's band of readings for an RTA\n"
+    "within 1 and the test's reading, red outside its band, in the test's own unit and source.\n"
     "\n"
     "--average takes at least two tests of one mirror and screen (diameter, focal length, conic and\n"
     "radii: else exit 1) and adds their mean readings reduced as one test, with the scale Y of the\n"
@@ -411,6 +432,9 @@ int ReportCommand(int argc, char** argv, std::FILE* out) {
   report_options.push_back(app.add_flag("--zones", r.zones, "with --format csv: one row per zone"));
   report_options.push_back(
       app.add_option("--plot", r.plot, "a chart of the tests' profiles (.svg, .pdf or .png)")->type_name("FILE"));
+  report_options.push_back(app.add_option("--plot-tolerance", r.plot_tolerance,
+                                          "a chart of a test's readings against their tolerance (.svg, .pdf, .png)")
+                               ->type_name("FILE"));
   report_options.push_back(
       app.add_option("--screens", r.screens, "each test's results screen and graph as PNGs in DIR")->type_name("DIR"));
 
@@ -477,8 +501,8 @@ int ReportCommand(int argc, char** argv, std::FILE* out) {
     }
     return RunMask(app, m, out);
   }
-  const bool report_asked =
-      (r.plot.empty() && r.screens.empty()) || r.history || app.get_option("--format")->count() > 0;
+  const bool report_asked = (r.plot.empty() && r.plot_tolerance.empty() && r.screens.empty()) || r.history ||
+                            app.get_option("--format")->count() > 0;
   return RunReport(app, r, report_asked, out);
 }
 

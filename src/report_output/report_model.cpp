@@ -5,6 +5,7 @@
 
 #include "reduction/mirror.hpp"
 #include "reduction/taking.hpp"
+#include "report/focus.hpp"
 #include "report_output/simulated_test.hpp"
 
 namespace foucault {
@@ -28,16 +29,20 @@ std::optional<BothDiameters> DiametersOf(const LogRecord& record) {
   };
   if (const auto a = correction(both.first.figures), b = correction(both.turned.figures); a && b)
     both.correction_difference = *b - *a;
-  const auto& a = both.first.figures.after_focus;
-  const auto& b = both.turned.figures.after_focus;
-  if (a && b && a->surface.size() == b->surface.size() && !a->surface.empty()) {
-    double high = -INFINITY, low = INFINITY;
-    for (std::size_t i = 0; i < a->surface.size(); ++i) {
-      const double d = b->surface[i].waves - a->surface[i].waves;
-      high = std::max(high, d);
-      low = std::min(low, d);
+  // The difference of the two profiles on the glass (waves), at the focus
+  // that makes its own P-V least: what the turned mask shows that the other
+  // does not.
+  const TestFigures& a = both.first.figures;
+  const TestFigures& b = both.turned.figures;
+  if (a.zones.size() == b.zones.size() && a.setup.Y != 0 && b.setup.Y != 0) {
+    std::vector<double> radii{HoleOf(record)}, difference{0.0};
+    for (std::size_t i = 0; i < a.zones.size(); ++i) {
+      radii.push_back(a.zones[i].Raw(kExtRad));
+      difference.push_back(static_cast<double>(b.zones[i].Raw(kSumDh)) / b.setup.Y -
+                           static_cast<double>(a.zones[i].Raw(kSumDh)) / a.setup.Y);
     }
-    if (std::isfinite(high - low)) both.profile_difference_pv_waves = high - low;
+    const std::optional<LeastPeakToValley> least = LeastPeakToValleyOverFocus(radii, difference);
+    if (least && std::isfinite(least->peak_to_valley)) both.profile_difference_pv_waves = least->peak_to_valley;
   }
   return both;
 }

@@ -25,8 +25,10 @@ struct DiameterFigures {
 // test can see.
 struct BothDiameters {
   DiameterFigures first, turned;
-  std::optional<double> correction_difference;        // the turned one's percent correction less the first's
-  std::optional<double> profile_difference_pv_waves;  // P-V of the difference of their surfaces after focus
+  std::optional<double> correction_difference;  // the turned one's percent correction less the first's
+  // P-V of the difference of their profiles on the glass, in waves, at the
+  // focus that makes it least.
+  std::optional<double> profile_difference_pv_waves;
 };
 
 // A zone's band of readings within which its RTA stays within 1, and the

@@ -151,13 +151,13 @@ TEST(ProfileTexts, LegendGivesTheRmsAsAFractionOfAWaveAndTheStrehl) {
     const char* first;
     const char* second;
   };
-  const Case cases[] = {{0.0432, 0.9289, "RMS 0.0432 \u03bb (\u03bb/23)", "Strehl 0.93"},
-                        {0.172, 0.31, "RMS 0.172 \u03bb (\u03bb/5.8)", "Strehl 0.31"},
-                        {0, 1, "RMS 0 \u03bb", "Strehl 1.00"},
+  const Case cases[] = {{0.0432, 0.9289, "wavefront RMS 0.0432 \u03bb (\u03bb/23)", "Strehl 0.93"},
+                        {0.172, 0.31, "wavefront RMS 0.172 \u03bb (\u03bb/5.8)", "Strehl 0.31"},
+                        {0, 1, "wavefront RMS 0 \u03bb", "Strehl 1.00"},
                         // A wave or more of RMS is no fraction of a wave: never "λ/0.0".
-                        {1, 0, "RMS 1 \u03bb (\u03bb/1.0)", "Strehl 0.00"},
-                        {25.3, 0, "RMS 25.3 \u03bb", "Strehl 0.00"},
-                        {1.2e4, 0, "RMS 1.2e+04 \u03bb", "Strehl 0.00"}};
+                        {1, 0, "wavefront RMS 1 \u03bb (\u03bb/1.0)", "Strehl 0.00"},
+                        {25.3, 0, "wavefront RMS 25.3 \u03bb", "Strehl 0.00"},
+                        {1.2e4, 0, "wavefront RMS 1.2e+04 \u03bb", "Strehl 0.00"}};
   for (const Case& c : cases) {
     ProfileSeries s;
     s.wavefront_rms_waves = c.rms;

@@ -58,6 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         GuidePicture{"mirror-plot",
                      {"--plot", "FILE", "--test", "2", "--test", "3", "--test", "4", "--average", "5-7", kLog}},
+        GuidePicture{"mirror-tolerance", {"--plot-tolerance", "FILE", kLog}},
         GuidePicture{"mirror-foucault", {"simulate", kLog, "--test", "7", "--view", "foucault", "-o", "FILE"}},
         GuidePicture{"mirror-ronchi", {"simulate", kLog, "--test", "7", "--view", "ronchi", "-o", "FILE"}},
         GuidePicture{"mirror-star", {"simulate", kLog, "--test", "7", "--view", "star", "-o", "FILE"}},
@@ -88,13 +89,14 @@ TEST(ReportGuide, ReadmeShowsEachPictureAndNoOther) {
   for (const auto& e : fs::directory_iterator(kPictures))
     if (e.path().extension() == ".png") committed.insert(e.path().filename().string());
   EXPECT_EQ(shown, (std::set<std::string>{"mirror-foucault.png", "mirror-mask.png", "mirror-plot.png",
-                                          "mirror-ronchi.png", "mirror-star.png", "sheet-desktop.png",
-                                          "sheet-phone.png", "wrong-sense-foucault.png"}));
+                                          "mirror-ronchi.png", "mirror-star.png", "mirror-tolerance.png",
+                                          "sheet-desktop.png", "sheet-phone.png", "wrong-sense-foucault.png"}));
   EXPECT_EQ(committed, shown);
 }
 
 // Each text the README quotes is what its command prints: the whole of one
-// test and of the history, and of the average its zones and its spread.
+// test and of the history, of the average its zones and its spread, and
+// the heading of a test taken with a fixed source on an inch dial.
 TEST(ReportGuide, QuotesWhatTheCommandsPrint) {
   const std::string readme = testing::ReadFile((kSource / "README.md").string());
   testing::TempFolder folder;
@@ -113,8 +115,10 @@ TEST(ReportGuide, QuotesWhatTheCommandsPrint) {
   ASSERT_NE(start, std::string::npos);
   const std::vector<std::string> mean = testing::Lines(average.substr(start));
   ASSERT_GT(mean.size(), 14u);
+  const std::string fixed_inch = (kSource / "docs" / "examples" / "fixed-inch.foucault").string();
   const std::string quoted[] = {output({"--test", "7", kLog}), output({"--history", "--average", "5-7", kLog}),
-                                lines(mean, 0, 8), lines(mean, mean.size() - 6, 6)};
+                                lines(mean, 0, 8), lines(mean, mean.size() - 6, 6),
+                                lines(testing::Lines(output({fixed_inch})), 0, 4)};
   for (const std::string& text : quoted)
     EXPECT_NE(readme.find("```text\n" + text + "```\n"), std::string::npos) << "the README does not show:\n" << text;
 }
