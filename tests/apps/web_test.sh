@@ -35,4 +35,6 @@ cd web
 FOUCAULT_SITE="$root/$web_dir/site" \
 FOUCAULT_REPLAY="$root/$native/foucault-replay" \
 FOUCAULT_TEST_OUT="$out" \
-  node --test test/keys.test.js test/page_log.test.js test/browser_test.js test/page_test.js test/log_test.js
+FOUCAULT_ONE_FILE="$root/$web_dir/one-file" \
+  node --test test/keys.test.js test/page_log.test.js test/browser_test.js test/page_test.js test/log_test.js \
+    test/one_file_test.js
