@@ -32,9 +32,27 @@ install(FILES packaging/foucault-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/m
 install(FILES "${FOUCAULT_METAINFO}" DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES "${ICON_PNG}" DESTINATION ${CMAKE_INSTALL_DATADIR}/pixmaps)
 install(FILES "${ICON_256_PNG}" DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
-# The guide keeps its pictures where its links point.
-install(FILES README.md packaging/copyright "${FOUCAULT_CHANGELOG_GZ}" DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The guide as installed: the README with the commands by their installed
+# names and the examples where the package puts them, made at build time
+# (packaging/installed-guide.awk); it keeps its pictures where its links
+# point, and the example logs and key scripts it uses beside it.
+find_program(FOUCAULT_AWK awk REQUIRED)
+set(FOUCAULT_INSTALLED_GUIDE "${PROJECT_BINARY_DIR}/guide/README.md")
+add_custom_command(OUTPUT "${FOUCAULT_INSTALLED_GUIDE}"
+  COMMAND ${CMAKE_COMMAND} -E make_directory "${PROJECT_BINARY_DIR}/guide"
+  COMMAND sh -c "\"$0\" -v examples=\"$1\" -f \"$2\" \"$3\" > \"$4\"" "${FOUCAULT_AWK}"
+          "${CMAKE_INSTALL_FULL_DOCDIR}/examples" "${PROJECT_SOURCE_DIR}/packaging/installed-guide.awk"
+          "${PROJECT_SOURCE_DIR}/README.md" "${FOUCAULT_INSTALLED_GUIDE}"
+  DEPENDS "${PROJECT_SOURCE_DIR}/README.md" "${PROJECT_SOURCE_DIR}/packaging/installed-guide.awk"
+  COMMENT "Making the installed guide"
+  VERBATIM)
+add_custom_target(installed-guide ALL DEPENDS "${FOUCAULT_INSTALLED_GUIDE}")
+install(FILES "${FOUCAULT_INSTALLED_GUIDE}" CONTRIBUTING.md packaging/copyright "${FOUCAULT_CHANGELOG_GZ}"
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY docs/screenshots docs/pictures DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs FILES_MATCHING PATTERN "*.png")
+file(GLOB FOUCAULT_EXAMPLES CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/docs/examples/*.foucault"
+     "${PROJECT_SOURCE_DIR}/docs/sessions/*.keys")
+install(FILES ${FOUCAULT_EXAMPLES} DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 
 # The Debian package, made from the release build of the package preset.
 set(CPACK_GENERATOR DEB)

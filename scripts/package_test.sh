@@ -120,6 +120,28 @@ links=$(grep -oE '\]\([^)#:]+\)' "$doc/README.md" | sed 's/^](//; s/)$//' | sort
 for link in $links; do
   [ -s "$doc/$link" ] || fail "the installed guide links to $link, which is not beside it"
 done
+# The example logs and key scripts beside the guide, which names them there
+# and the commands by their installed names; its first examples run as
+# written on the installed commands (all but the window's, with a home of
+# its own and the examples' folder where the package has it).
+for f in docs/examples/*.foucault docs/sessions/*.keys; do
+  cmp -s "$f" "$doc/examples/$(basename "$f")" || fail "the package lacks the example $(basename "$f") beside the guide"
+done
+! grep -n 'build/foucault' "$doc/README.md" || fail "the installed guide names commands of the clone's build/"
+grep -qF '/usr/share/doc/foucault/examples/mirror.foucault' "$doc/README.md" ||
+  fail "the installed guide does not name the installed example log"
+try=$(awk '/^## Try it on the example/ { on = 1; next } on && /^## / { exit }
+           on && /^```sh$/ { code = 1; next } on && /^```$/ { code = 0; next } on && code' "$doc/README.md")
+[ -n "$try" ] || fail "the installed guide has no commands to try the example"
+mkdir -p "$root/home"
+while IFS= read -r command; do
+  case "$command" in foucault\ *) continue ;; esac
+  command=${command//\/usr\/share\/doc\/foucault\/examples/$doc\/examples}
+  HOME="$root/home" PATH="$root/usr/bin:$PATH" bash -c "$command" >/dev/null ||
+    fail "the installed guide's example fails: $command"
+done <<<"$try"
+[ -s "$root/home/mirrors/progress.png" ] && [ -s "$root/home/mirrors/mask.pdf" ] ||
+  fail "the installed guide's examples drew no chart or no mask"
 sed -n 1p "$doc/copyright" | grep -x "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" >/dev/null ||
   fail "the copyright file is not in the machine-readable format"
 zcat "$doc/changelog.gz" | sed -n 1p | grep -F "foucault ($version) " >/dev/null || fail "the changelog does not begin with version $version"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the program for the web browser with Debian's emscripten, by the web
-# preset of CMakePresets.json, into build-web/site/.
+# preset of CMakePresets.json, into build-web/site/, and each page as one
+# file that opens from a folder, into build-web/one-file/.
 #
 #   scripts/web.sh          builds the page
 #   scripts/web.sh serve    then serves it on http://localhost:${PORT:-8000}/
@@ -29,8 +30,10 @@ if [ "$mode" = tests ]; then
   ctest --preset web --no-tests=error -j "$(nproc)"
   exit 0
 fi
-cmake --build --preset web -j "$(nproc)" --target foucault-web foucault-sheet-core foucault-web-page
+cmake --build --preset web -j "$(nproc)" --target foucault-web foucault-sheet-core foucault-web-page \
+  foucault-one-file-pages
 echo "The page: $dir/site/index.html"
+echo "The pages as one file each: $dir/one-file/"
 
 if [ "$mode" = serve ]; then
   port=${PORT:-8000}

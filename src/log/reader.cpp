@@ -356,6 +356,12 @@ struct Reading {
   std::vector<WorkEntry> work;  // every [[work]], in the file's order
 };
 
+Reading Refused(Problem problem) {
+  Reading reading;
+  reading.problem = std::move(problem);
+  return reading;
+}
+
 // A [[work]] table's keys, or what is wrong with them.
 std::optional<Problem> ReadWorkEntry(const toml::table& table, int number, WorkEntry& w) {
   w.line = LineOf(table);
@@ -570,10 +576,9 @@ Reading ReadText(std::string_view text, bool ends_file) {
   // A long string left open runs to the end of the file, where the parser
   // stops; the fault is where it opens.
   if (const int opened = UnclosedLongStringLine(text); opened > 0 && opened <= broken)
-    return Reading{{},
-                   Problem{opened,
+    return Refused(Problem{opened,
                            "a text opened here with three quotes is not closed: end it with the same "
-                           "three quotes"}};
+                           "three quotes"});
   if (ends_file) {
     // Everything before the broken line reads, its last test whole: the
     // line is one of the user's own, not part of a test.
@@ -588,10 +593,9 @@ Reading ReadText(std::string_view text, bool ends_file) {
     if (toml::parse_result head = toml::parse(before_broken);
         !toml_of_its_own && head && head.table().contains("test")) {
       if (!ReadTable(Source(before_broken), head.table(), true).problem)
-        return Reading{{},
-                       Problem{broken, "not TOML: " + description +
+        return Refused(Problem{broken, "not TOML: " + description +
                                            "; a line of one's own between or after tests is a comment, with # "
-                                           "in front (or a note = \"...\" inside a test)"}};
+                                           "in front (or a note = \"...\" inside a test)"});
     }
     // Broken TOML on the last lines of the last test, after a text that
     // reads: that test was cut off while it was written, and everything
@@ -612,7 +616,7 @@ Reading ReadText(std::string_view text, bool ends_file) {
       }
     }
   }
-  return Reading{{}, Problem{broken, "not TOML: " + description}};
+  return Refused(Problem{broken, "not TOML: " + description});
 }
 
 bool SameBits(float a, float b) { return Bits(a) == Bits(b); }

@@ -5,9 +5,9 @@
 # a phone, and compares every screen with the replay's snapshots, the page's
 # test log with the replay's log file, and its pictures with the snapshots;
 # types tests into the test sheet and compares every figure it shows with
-# foucault-report's; the page's own scripts are tested under node first. Installs what it needs where missing:
-# Debian's emscripten and chromium, the native build's packages, and
-# playwright-core from web/package-lock.json.
+# foucault-report's; the page's own scripts are tested under node first.
+# Installs what it needs where missing: Debian's emscripten and chromium, the
+# native build's packages, and playwright-core from web/package-lock.json.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
@@ -37,5 +37,6 @@ FOUCAULT_SITE="$root/$web_dir/site" \
 FOUCAULT_REPLAY="$root/$native/foucault-replay" \
 FOUCAULT_REPORT="$root/$native/foucault-report" \
 FOUCAULT_TEST_OUT="$out" \
+FOUCAULT_ONE_FILE="$root/$web_dir/one-file" \
   node --test test/keys.test.js test/page_log.test.js test/browser_test.js test/page_test.js test/log_test.js \
-    test/sheet_test.js
+    test/one_file_test.js test/sheet_test.js

@@ -8,7 +8,8 @@
 // kept by a server of the sheet (a small one of this test's own).
 //
 // Environment: as browser_test.js, and FOUCAULT_REPORT, the foucault-report
-// program.
+// program; FOUCAULT_ONE_FILE, where given, the folder of the pages made one
+// file each (the sheet's is opened from it too).
 'use strict';
 
 const assert = require('node:assert');
@@ -235,6 +236,40 @@ for (const [device, options] of [['a desktop', DESKTOP], ['a phone', PHONE]]) {
     }
   });
 }
+
+test('the sheet made one file opens from a folder, with no network, and keeps the report\'s test',
+     { skip: !process.env.FOUCAULT_ONE_FILE && 'FOUCAULT_ONE_FILE is not given' }, async () => {
+  const context = await browser.newContext(DESKTOP);
+  const asked = [];
+  await context.route('**/*', (route) => {
+    const url = route.request().url();
+    if (/^(file|data|blob):/.test(url) && !/\/api\//.test(url)) return route.continue();
+    asked.push(url);
+    return route.abort();
+  });
+  try {
+    const page = await context.newPage();
+    const errors = [];
+    page.on('pageerror', (error) => errors.push(error.message));
+    await page.goto(`file://${path.resolve(process.env.FOUCAULT_ONE_FILE, 'foucault-sheet.html')}`);
+    await sheetReady(page);
+    assert.strictEqual(await page.evaluate(() => window.foucaultSheet.mode), 'alone');
+    await typeWorkedExample(page, DESKTOP);
+    await settled(page);
+    await page.click('#keep');
+    await page.waitForFunction(() => /kept in/.test(window.foucaultSheet.message || ''));
+    const file = path.join(scratch, 'one-file.foucault');
+    fs.writeFileSync(file, await page.evaluate(() => localStorage.getItem('foucault.log')));
+    await page.click('[aria-label="read test 1"]');
+    await settled(page);
+    assertFiguresAreTheReports(await shown(page), reportOf(file).tests[0], reportedUncertainty());
+    // Nothing but the log's address of a server was asked of the network.
+    assert.deepStrictEqual(asked.filter((url) => !/\/api\/log$/.test(url)), []);
+    assert.deepStrictEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
 
 test('the program\'s page opens the sheet\'s log, and the sheet the program\'s tests', async () => {
   const s = await openSheet(DESKTOP);
