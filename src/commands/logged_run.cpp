@@ -73,7 +73,7 @@ Result<std::unique_ptr<RunLog>> OpenRunLog(const std::string& path, LogNoticeSin
   KeepFileSizeLimitsReportable();
   Result<OpenedLog> opened = OpenLog(path);
   if (!opened.ok()) return opened.error();
-  auto run = std::make_unique<RunLog>(RunLog{std::move(*opened), {}});
+  auto run = std::make_unique<RunLog>(RunLog{std::move(*opened), {}, {}});
   run->options = LoggingOptions(run->log.file, run->log.records, std::move(notice));
   if (!run->log.records.empty())
     run->opening_note = OpeningNote(run->log.records.back(), static_cast<int>(run->log.records.size()));

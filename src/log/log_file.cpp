@@ -256,11 +256,17 @@ Result<OpenedLog> OpenLog(const std::string& path) {
 }
 
 LogReading ReadLogFile(const std::string& path) {
+  Result<LogContents> contents = ReadLogFileContents(path);
+  if (!contents.ok()) return contents.error();
+  return std::move(contents->records);
+}
+
+Result<LogContents> ReadLogFileContents(const std::string& path) {
   const Descriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (!file.open()) return Error(LogMessage(path, 0, "cannot be read: " + Reason(errno)));
   Result<std::string> text = ReadOpenLog(file.fd(), path);
   if (!text.ok()) return text.error();
-  return ReadLog(*text, path);
+  return ReadLogContents(*text, path);
 }
 
 }  // namespace foucault

@@ -95,6 +95,8 @@ Result<OpenedLog> OpenLog(const std::string& path);
 // Reads and checks FILE as OpenLog does, without opening it for writing or
 // creating it: for the commands that only read a log.
 LogReading ReadLogFile(const std::string& path);
+// The same, the work after the log's last test too (ReadLogContents).
+Result<LogContents> ReadLogFileContents(const std::string& path);
 
 // The name FILE.unsaved takes for the n-th test held aside (n from 1):
 // FILE.unsaved, FILE.unsaved-2, ... The commands count these among the

@@ -666,10 +666,21 @@ std::string LogTooLarge(std::string_view file_name) {
 }
 
 LogReading ReadLog(std::string_view text, std::string_view file_name) {
+  Result<LogContents> contents = ReadLogContents(text, file_name);
+  if (!contents.ok()) return contents.error();
+  return std::move(contents->records);
+}
+
+Result<LogContents> ReadLogContents(std::string_view text, std::string_view file_name) {
   if (static_cast<long long>(text.size()) > kMaxLogBytes) return Error(LogTooLarge(file_name));
   Reading reading = ReadText(text, true);
   if (reading.problem) return Error(LogMessage(file_name, reading.problem->line, reading.problem->what));
-  return std::move(reading.records);
+  LogContents contents;
+  const int last = reading.records.empty() ? 0 : reading.records.back().line;
+  for (WorkEntry& work : reading.work)
+    if (work.line > last) contents.work_after.push_back(std::move(work));
+  contents.records = std::move(reading.records);
+  return contents;
 }
 
 namespace {

@@ -40,6 +40,17 @@ std::string LogTooLarge(std::string_view file_name);
 // with no TOML key at all (empty, or comments alone) is a log of no tests.
 LogReading ReadLog(std::string_view text, std::string_view file_name);
 
+// A log's records, each with the work done before it, and the work done
+// since its last test (the [[work]] tables after it), which no record holds.
+struct LogContents {
+  std::vector<LogRecord> records;
+  std::vector<WorkEntry> work_after;
+};
+
+// Reads and checks a whole log as ReadLog does, the work after its last
+// test too.
+Result<LogContents> ReadLogContents(std::string_view text, std::string_view file_name);
+
 // A record's text as it is appended, with the reader's own checks of it:
 // refused (what is wrong, without a file or line) when the screens would
 // not take one of its values or when the text does not read back to the

@@ -26,6 +26,14 @@ Json Number(std::optional<double> value) { return value ? Number(*value) : Json(
 Json Number(std::optional<float> value) { return value ? Number(static_cast<double>(*value)) : Json(nullptr); }
 Json Single(float value) { return Number(static_cast<double>(value)); }
 
+// Work entries as the history lists them.
+Json WorkList(const std::vector<WorkEntry>& entries) {
+  Json work = Json::array();
+  for (const WorkEntry& w : entries)
+    work.push_back({{"time", w.time}, {"minutes", Single(w.minutes)}, {"what", w.what}});
+  return work;
+}
+
 // A record's note; null where it has none, and for the mean of an average.
 Json Note(const LogRecord* record) { return record && !record->note.empty() ? Json(record->note) : Json(nullptr); }
 
@@ -193,13 +201,11 @@ std::string JsonHistory(const Report& report) {
     row["note"] = Note(&t.record);
     row["strehl_marechal"] = t.figures.after_focus ? Number(t.figures.after_focus->strehl_marechal) : Json(nullptr);
     TakingKeys(row, t.record);
-    Json work = Json::array();
-    for (const WorkEntry& w : t.record.work_before)
-      work.push_back({{"time", w.time}, {"minutes", Single(w.minutes)}, {"what", w.what}});
-    row["work_before"] = std::move(work);
+    row["work_before"] = WorkList(t.record.work_before);
     tests.push_back(std::move(row));
   }
   json["tests"] = std::move(tests);
+  json["work_after"] = WorkList(report.work_after);
   if (report.average) {
     const ReportedAverage& a = *report.average;
     Json average = Json::object();

@@ -152,9 +152,9 @@ int RunReport(const CLI::App& app, const ReportArgs& a, bool report_asked, std::
     return UsageError(app,
                       "--plot-tolerance " + a.plot_tolerance + ": the chart is written as a .svg, .pdf or .png file");
 
-  const LogReading reading = ReadLogFile(a.log);
+  const Result<LogContents> reading = ReadLogFileContents(a.log);
   if (!reading.ok()) return Failure(reading.message());
-  const std::vector<LogRecord>& records = *reading;
+  const std::vector<LogRecord>& records = reading->records;
   const int count = static_cast<int>(records.size());
 
   const Result<std::vector<int>> asked = TestsByNumber(a.tests, count);
@@ -216,7 +216,7 @@ int RunReport(const CLI::App& app, const ReportArgs& a, bool report_asked, std::
   }
 
   if (!a.plot.empty()) {
-    Report charted{NameOf(a.log), reductions.Of(plotted), average};
+    Report charted{NameOf(a.log), reductions.Of(plotted), average, {}};
     const Result<ProfilePlot> plot = PlotOf(charted);
     if (!plot.ok()) return Failure(plot.message());
     const Status written = WriteProfilePlot(*plot, a.plot);
@@ -240,7 +240,8 @@ int RunReport(const CLI::App& app, const ReportArgs& a, bool report_asked, std::
   }
   if (!report_asked) return 0;
 
-  const Report report{NameOf(a.log), reductions.Of(selected), average};
+  Report report{NameOf(a.log), reductions.Of(selected), average, {}};
+  if (!selected.empty() && selected.back() == count) report.work_after = reading->work_after;
   if (a.format == "json") return Written(out, a.history ? JsonHistory(report) : JsonReport(report));
   if (a.format == "csv") return Written(out, a.zones ? CsvZones(report) : CsvHistory(report));
   return Written(out, a.history ? TextHistory(report) : TextReport(report));

@@ -75,7 +75,7 @@ std::vector<std::optional<ZoneTolerance>> ToleranceOf(const LogRecord& record, c
 // The log's reader has checked every record as the screens would take it,
 // so its test always reduces.
 ReportedTest ReportTest(int number, const LogRecord& record, PassSpread spread) {
-  ReportedTest reported{number, record, FiguresOf(record.test, HoleOf(record)).value()};
+  ReportedTest reported{number, record, FiguresOf(record.test, HoleOf(record)).value(), {}, {}, {}};
   if (spread == PassSpread::kDrawn && record.taking && record.taking->PassCount() >= 2) {
     const Result<std::vector<TestInput>> passes = PassTests(*record.taking);
     if (passes.ok()) {

@@ -67,6 +67,8 @@ struct Report {
   std::string log_name;
   std::vector<ReportedTest> tests;
   std::optional<ReportedAverage> average;
+  // The work done since the log's last test, when the report ends with it.
+  std::vector<WorkEntry> work_after;
 };
 
 ReportedTest ReportTest(int number, const LogRecord& record, PassSpread spread = PassSpread::kDrawn);

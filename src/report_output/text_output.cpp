@@ -209,6 +209,13 @@ std::string AverageText(const ReportedAverage& a) {
   return text;
 }
 
+// One work entry of the history, in the test column's indent.
+std::string WorkLine(const WorkEntry& w) {
+  std::string line = "       work " + OneLine(w.time) + ", " + ShortestText(w.minutes) + " min";
+  if (!w.what.empty()) line += ": " + OneLine(w.what);
+  return line + "\n";
+}
+
 }  // namespace
 
 std::string ResultsTable(const TestFigures& f) {
@@ -280,13 +287,11 @@ std::string TextHistory(const Report& report) {
       if (!mirror.empty()) text += "mirror: " + OneLine(mirror) + "\n";
     }
     // The work done since the test before, above this test.
-    for (const WorkEntry& w : t.record.work_before) {
-      text += "       work " + OneLine(w.time) + ", " + ShortestText(w.minutes) + " min";
-      if (!w.what.empty()) text += ": " + OneLine(w.what);
-      text += "\n";
-    }
+    for (const WorkEntry& w : t.record.work_before) text += WorkLine(w);
     text += row(std::to_string(t.number), OneLine(t.record.time), t.figures, &t.record);
   }
+  // And the work done since the last test, below it.
+  for (const WorkEntry& w : report.work_after) text += WorkLine(w);
   if (report.average)
     text += row(RangesText(report.average->numbers), "average", report.average->figures.test, nullptr);
   return text;

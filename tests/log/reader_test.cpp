@@ -554,6 +554,26 @@ TEST(TakenTests, ReadAsTheyWereTakenAndAsTheScreensTakeThem) {
   }
 }
 
+// The work after the last test belongs to no record: the log's contents
+// hold it, and a log of work alone holds nothing else.
+TEST(TakenTests, WorkAfterTheLastTestIsTheLogs) {
+  const std::string after = "\n[[work]]\ntime = 2026-12-03T19:00:00Z\nminutes = 40\nwhat = \"parabolizing\"\n";
+  const Result<LogContents> contents = ReadLogContents(std::string(kTakenLog) + after, kFile);
+  ASSERT_TRUE(contents.ok()) << contents.message();
+  ASSERT_EQ(contents->records.size(), 2u);
+  EXPECT_EQ(contents->records[1].work_before.size(), 1u);
+  ASSERT_EQ(contents->work_after.size(), 1u);
+  EXPECT_EQ(contents->work_after[0].what, "parabolizing");
+  EXPECT_EQ(contents->work_after[0].minutes, 40.0f);
+  const Result<LogContents> without = ReadLogContents(kTakenLog, kFile);
+  ASSERT_TRUE(without.ok());
+  EXPECT_TRUE(without->work_after.empty());
+  const Result<LogContents> alone = ReadLogContents(after, kFile);
+  ASSERT_TRUE(alone.ok()) << alone.message();
+  EXPECT_TRUE(alone->records.empty());
+  EXPECT_EQ(alone->work_after.size(), 1u);
+}
+
 // Every new key is checked as the others are, with its line.
 TEST(TakenTests, BadValuesAreRefusedWithTheirLine) {
   struct Case {

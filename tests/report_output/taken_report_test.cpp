@@ -237,3 +237,41 @@ TEST(PlotTolerance, DrawsOneTest) {
 
 }  // namespace
 }  // namespace foucault
+
+namespace foucault {
+namespace {
+
+// The work done since the last test stands under it in the history, as the
+// work between two tests stands above the later one; a history that ends
+// before the last test does not show it.
+TEST(WorkEntries, StandBetweenTheTestsAndAfterTheLast) {
+  testing::TempFolder folder;
+  const std::string log = folder.Path("mirror.foucault");
+  const std::string work = "\n[[work]]\ntime = 2027-01-10T18:00:00Z\nminutes = 20\nwhat = \"W strokes\"\n";
+  const std::string later = "\n[[work]]\ntime = 2027-01-12T18:00:00Z\nminutes = 35\nwhat = \"polished the edge\"\n";
+  testing::WriteFile(log,
+                     Record(1, List(Readings(false)), "") + work + "\n" + Record(1, List(Readings(true)), "") + later);
+  testing::CommandResult r = testing::Report({"--history", log}, folder);
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::vector<std::string> lines = testing::Lines(r.out);
+  ASSERT_EQ(lines.size(), 5u) << r.out;
+  EXPECT_EQ(lines[2], "       work 2027-01-10T18:00:00Z, 20 min: W strokes");
+  EXPECT_EQ(lines[3].substr(0, 5), "    2");
+  EXPECT_EQ(lines[4], "       work 2027-01-12T18:00:00Z, 35 min: polished the edge");
+
+  r = testing::Report({"--history", "--test", "1", log}, folder);
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out.find("polished the edge"), std::string::npos) << r.out;
+
+  r = testing::Report({"--history", "--format", "json", log}, folder);
+  ASSERT_EQ(r.code, 0) << r.err;
+  const Json json = Json::parse(r.out);
+  ASSERT_EQ(json["work_after"].size(), 1u);
+  EXPECT_EQ(json["work_after"][0]["what"], "polished the edge");
+  EXPECT_EQ(json["work_after"][0]["minutes"].get<double>(), 35.0);
+  ASSERT_EQ(json["tests"][1]["work_before"].size(), 1u);
+  EXPECT_EQ(json["tests"][1]["work_before"][0]["what"], "W strokes");
+}
+
+}  // namespace
+}  // namespace foucault
