@@ -8,7 +8,7 @@ include(cmake/release.cmake)
 include(cmake/manpages.cmake)
 # The commands a user runs, each as this build makes it (the window program
 # only with SDL); each has its manual page in docs/man.
-foreach(command foucault foucault-replay foucault-report)
+foreach(command foucault foucault-replay foucault-report foucault-sheet)
   if(TARGET ${command})
     install(TARGETS ${command} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     # A stripped install (the package's) also drops the compilers' notes,
@@ -19,6 +19,14 @@ foreach(command foucault foucault-replay foucault-report)
     endif()")
   endif()
 endforeach()
+# The test sheet's files, which foucault-sheet serves: what the web build
+# (bash scripts/web.sh) has made in its site folder, of the kinds of files
+# the server serves, hidden files left out. The web build is a build of its
+# own, with emscripten; an install or a package made before it has no sheet
+# (the package test builds it first).
+install(DIRECTORY "${PROJECT_SOURCE_DIR}/build-web/site/" DESTINATION ${CMAKE_INSTALL_DATADIR}/foucault/sheet OPTIONAL
+  FILES_MATCHING PATTERN "*.html" PATTERN "*.js" PATTERN "*.mjs" PATTERN "*.css" PATTERN "*.wasm" PATTERN "*.png"
+    PATTERN "*.svg" PATTERN "*.json" PATTERN "*.ico" PATTERN "*.webmanifest" PATTERN ".*" EXCLUDE)
 install(FILES packaging/${FOUCAULT_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES packaging/foucault-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME foucault.xml)
 install(FILES "${FOUCAULT_METAINFO}" DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
@@ -39,6 +47,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The pictures of the report are drawn in the DejaVu fonts, read from their
 # files at run time.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
+# foucault-sheet opens the sheet in the browser through xdg-open, and says
+# so and goes on without it.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
 # Folders as Debian's own packages have them, whatever the umask.

@@ -3,10 +3,13 @@
 # (build-package/), has lintian check it, unpacks it into a scratch root and
 # checks what it installs: every command, hardened and stripped, with a
 # manual page that renders and names every option of the command's --help;
-# the menu entry, the MIME type of the test log, the AppStream metadata, the
-# guide with its pictures, the copyright and the changelog. Then it replays
-# a short session with the installed replay tool: the worked example from
-# the title to the graph and out through choice 5.
+# the menu entry with its action for the test sheet, the MIME type of the
+# test log, the AppStream metadata, the guide with its pictures, the
+# copyright and the changelog, the test sheet's files (those of the web
+# build's site folder, when one has been made). Then it replays a short
+# session with the installed replay tool: the worked example from the title
+# to the graph and out through choice 5; and serves a log with the installed
+# sheet server.
 #
 #   scripts/package_test.sh
 set -euo pipefail
@@ -38,7 +41,7 @@ for bin in "$root"/usr/bin/*; do
   [ -e "$bin" ] || fail "the package installs no command"
   commands+=("$(basename "$bin")")
 done
-for name in foucault foucault-replay foucault-report; do
+for name in foucault foucault-replay foucault-report foucault-sheet; do
   [ -x "$root/usr/bin/$name" ] || fail "the package lacks the command $name"
 done
 # The options a --help lists, one a line: the -x and --name forms at the
@@ -95,6 +98,8 @@ png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{ printf "%dx%d", $3 * 256 + $4, $
 [ "$(png_size "$root/usr/share/pixmaps/foucault.png")" = 301x301 ] || fail "the icon is not the 301 x 301 emblem"
 desktop-file-validate "$desktop" || fail "the desktop entry is not valid"
 grep -qx "Exec=foucault %f" "$desktop" || fail "the desktop entry does not start foucault with the file opened"
+grep -qx "Actions=sheet;" "$desktop" && grep -qx "Exec=foucault-sheet %f" "$desktop" ||
+  fail "the desktop entry has no action that opens the file in the test sheet"
 
 # The software centres' metadata: valid, for this release, and launching
 # the menu entry of the package.
@@ -147,4 +152,45 @@ printf '%s' "${session#\{snap title\}}" | "$root/usr/bin/foucault-replay" --log 
   fail "the installed report does not give the worked example's λ/3.05"
 "$root/usr/bin/foucault-report" mask "$root/mirror.foucault" -o "$root/mask.pdf" >/dev/null &&
   [ -s "$root/mask.pdf" ] || fail "the installed report draws no mask"
+# The test sheet's files: every one the web build's site folder holds (of
+# the kinds the server serves), as it is there. That folder is the web
+# build's (bash scripts/web.sh); a package made without it has none.
+sheet="$root/usr/share/foucault/sheet"
+if [ -d build-web/site ]; then
+  while IFS= read -r -d '' f; do
+    cmp -s "$f" "$sheet/${f#build-web/site/}" || fail "the package lacks the sheet's file ${f#build-web/site/}, or another one"
+  done < <(find build-web/site -type f -regextype egrep \
+             -regex '.*\.(html|js|mjs|css|wasm|png|svg|json|ico|webmanifest)' ! -path '*/.*' -print0)
+fi
+
+# The installed sheet server: its version, then a log served, read at
+# /api/log and the server stopped by SIGTERM. It finds the sheet's files
+# installed beside it; until the web build has a sheet, a folder of its own
+# stands in for them, after the command has said where it looked.
+[ "$("$root/usr/bin/foucault-sheet" --version)" = "foucault-sheet $version" ] ||
+  fail "foucault-sheet --version does not say $version"
+site=()
+if [ ! -f "$sheet/sheet.html" ]; then
+  ! timeout 10 "$root/usr/bin/foucault-sheet" --no-browser 2>"$root/sheet-err.txt" ||
+    fail "the installed foucault-sheet serves without a sheet"
+  grep -qF "are not in $sheet " "$root/sheet-err.txt" ||
+    fail "the installed foucault-sheet does not look for the sheet where the package installs it: $(cat "$root/sheet-err.txt")"
+  mkdir "$root/site"
+  echo '<!doctype html><title>sheet</title>' >"$root/site/sheet.html"
+  site=(--site "$root/site")
+fi
+"$root/usr/bin/foucault-sheet" --no-browser "${site[@]}" "$root/sheet.foucault" >"$root/sheet-out.txt" &
+server=$!
+for _ in $(seq 100); do
+  grep -q '^foucault-sheet: the test sheet of ' "$root/sheet-out.txt" && break
+  sleep 0.1
+done
+url=$(grep -o 'http://127\.0\.0\.1:[0-9]*/?token=[0-9a-f]*' "$root/sheet-out.txt") ||
+  { kill "$server"; fail "the installed foucault-sheet prints no address: $(cat "$root/sheet-out.txt")"; }
+log_answer=$(python3 -c 'import sys, urllib.request; print(urllib.request.urlopen(sys.argv[1]).read().decode())' \
+  "${url%%/\?token=*}/api/log?token=${url##*token=}") || { kill "$server"; fail "the installed foucault-sheet does not answer /api/log"; }
+kill -TERM "$server"
+wait "$server" || fail "the installed foucault-sheet did not end with exit code 0 on SIGTERM"
+grep -qF '"name":"sheet.foucault"' <<<"$log_answer" || fail "/api/log does not name the log: $log_answer"
+[ "$(tail -1 "$root/sheet-out.txt")" = "foucault-sheet: stopped" ] || fail "the installed foucault-sheet does not say it stopped"
 echo "package $(basename "$deb") passes lintian, installs and runs"

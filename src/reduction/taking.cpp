@@ -108,4 +108,26 @@ Result<TestInput> ScreensTest(const TestTaking& taking) {
   return test;
 }
 
+Result<std::vector<TestInput>> PassTests(const TestTaking& taking) {
+  std::vector<TestInput> tests;
+  for (const auto* set : {&taking.passes, &taking.turned}) {
+    for (const std::vector<float>& pass : *set) {
+      TestTaking one = taking;
+      one.passes = {pass};
+      one.turned.clear();
+      Result<TestInput> test = ScreensTest(one);
+      if (!test.ok()) return test.error();
+      tests.push_back(std::move(*test));
+    }
+  }
+  return tests;
+}
+
+TestTaking DiameterTaking(const TestTaking& taking, bool turned) {
+  TestTaking one = taking;
+  one.passes = turned ? taking.turned : taking.passes;
+  one.turned.clear();
+  return one;
+}
+
 }  // namespace foucault

@@ -77,6 +77,16 @@ std::vector<double> MovingSourcePass(const TestTaking& taking, const std::vector
 // Refused when a pass has not one reading a zone, or there is no pass.
 Result<TestInput> ScreensTest(const TestTaking& taking);
 
+// Each pass of both diameters (the mask as it stood, then turned) as a
+// test of its own, as ScreensTest takes a test of that pass alone: the sets
+// whose spread is the test's uncertainty.
+Result<std::vector<TestInput>> PassTests(const TestTaking& taking);
+
+// The test of one diameter alone: the passes with the mask as it stood, or
+// those with it turned (which become its passes). Empty of passes when the
+// test has none of that diameter.
+TestTaking DiameterTaking(const TestTaking& taking, bool turned);
+
 // The hole's radius in mm.
 float HoleMillimetres(const TestTaking& taking);
 

@@ -31,13 +31,15 @@ struct ZoneStatistics {
 struct SpreadFigures {
   std::optional<double> surface_pv_waves;
   std::optional<double> wavefront_rms_waves;
-  std::optional<double> strehl;
+  std::optional<double> strehl;  // by diffraction
+  std::optional<double> strehl_marechal;
   std::optional<double> rta_max;
   std::optional<double> percent_correction;
 };
 
-// The spread of the surface error after focus at one radius (r = 0 and
-// each zone's outer radius), for the error bars of a plot.
+// The spread of the surface error after focus at one radius (zone 1's
+// inner edge, the centre or the hole, and each zone's outer radius), for the
+// error bars of a plot.
 struct EdgeSpread {
   double radius_mm = 0;
   double p05_waves = 0, p95_waves = 0;
@@ -62,12 +64,15 @@ struct AverageFigures {
 // mean plus a Student's t with n - 1 degrees of freedom times its standard
 // error sd / sqrt(n), stored as a single, and the test is reduced again.
 // With two or three sets the t's long tails keep the figures from looking
-// surer than they are. The draws follow from the seed alone.
+// surer than they are. The draws follow from the seed alone: their figures
+// may be computed on several threads, but every draw's readings are drawn
+// in order on one, so the result is the same on any machine's cores.
+// hole_mm is the radius of the mirror's central hole, as for FiguresOf.
 //
 // Refused for fewer than two records, for records that FirstDifferingRecord
-// does not accept, or for a malformed test.
+// does not accept, or for a malformed test or hole.
 Result<AverageFigures> Average(std::span<const TestInput> records, int draws = kAverageDraws,
-                               std::uint64_t seed = kAverageSeed);
+                               std::uint64_t seed = kAverageSeed, float hole_mm = 0.0f);
 
 // The p-th percentile (0 <= p <= 1) by linear interpolation between the
 // order statistics, at position (n - 1) p counted from 0 in the sorted

@@ -5,23 +5,25 @@
 
 #include "reduction/mirror.hpp"
 #include "report/focus.hpp"
+#include "report/strehl.hpp"
 #include "report/zone_fits.hpp"
 
 namespace foucault {
 
 namespace {
 
-// The outer radii as rings of the mirror: from the centre outward, none
-// stepping back, the last enclosing some glass.
+// The outer radii as rings of the mirror: from the centre or the hole
+// outward, none stepping back, the last enclosing some glass.
 bool ZonesGrow(const ReducedTest& r) {
-  float inner = 0;
+  if (!std::isfinite(r.hole) || r.hole < 0) return false;
+  float inner = r.hole;
   const int n = r.Zones();
   for (int i = 1; i <= n; ++i) {
     const float outer = r.zones(i, kExtRad);
     if (!std::isfinite(outer) || outer < inner) return false;
     inner = outer;
   }
-  return inner > 0;
+  return inner > r.hole;
 }
 
 // A profile whose heights are all numbers: a NaN never counts as an
@@ -33,7 +35,8 @@ bool ProfileFinite(const ReducedTest& r) {
   return std::isfinite(r.peak_to_valley);
 }
 
-double Inner(const ReducedTest& r, int zone) { return zone == 1 ? 0.0 : r.zones(zone - 1, kExtRad); }
+// Where a zone starts: zone 1 at the hole (0 without one).
+double Inner(const ReducedTest& r, int zone) { return zone == 1 ? r.hole : r.zones(zone - 1, kExtRad); }
 
 std::vector<ZoneFigures> Columns(const ReducedTest& r) {
   const int n = r.Zones();
@@ -51,10 +54,10 @@ std::vector<ZoneFigures> Columns(const ReducedTest& r) {
 std::optional<AfterFocus> FocusFigures(const ReducedTest& r) {
   const float y = r.setup.Y;
   if (y == 0 || !std::isfinite(y)) return std::nullopt;
-  // The profile as the graph draws it: the surface 0 at the centre and
-  // SUM.DH / Y waves at each outer radius, straight between; the wavefront
-  // is twice the surface.
-  std::vector<double> radii{0.0};
+  // The profile as the graph draws it: the surface 0 at zone 1's inner edge
+  // (the centre, or the hole) and SUM.DH / Y waves at each outer radius,
+  // straight between; the wavefront is twice the surface.
+  std::vector<double> radii{r.hole};
   std::vector<double> wavefront{0.0};
   const int n = r.Zones();
   for (int i = 1; i <= n; ++i) {
@@ -63,11 +66,16 @@ std::optional<AfterFocus> FocusFigures(const ReducedTest& r) {
   }
   const std::optional<FocusRemoved> fit = RemoveFocus(radii, wavefront);
   if (!fit) return std::nullopt;
+  const std::optional<LeastPeakToValley> least = LeastPeakToValleyOverFocus(radii, wavefront, *fit);
+  if (!least) return std::nullopt;
   AfterFocus f;
   f.rms_waves = fit->rms;
-  f.pv_waves = fit->peak_to_valley;
+  f.pv_waves = least->peak_to_valley;
   const double phase = 2 * std::numbers::pi * fit->rms;
-  f.strehl = std::exp(-phase * phase);
+  f.strehl_marechal = std::exp(-phase * phase);
+  // Too rough a wavefront for the scan: its star has no peak to speak of.
+  const std::optional<StarPeak> star = BestFocusStrehl(radii, wavefront, *fit);
+  f.strehl = star ? star->strehl : 0.0;
   for (std::size_t i = 0; i < radii.size(); ++i) {
     const double surface = fit->residual[i] / 2;
     f.surface.push_back({radii[i], surface, surface * kWavelengthNm});
@@ -101,8 +109,16 @@ std::optional<MilliesLacroix> CriterionFigures(const ReducedTest& r) {
   m.reference_mm = balance->reference;
   m.largest = balance->largest;
   m.rta.resize(static_cast<std::size_t>(n));
-  for (std::size_t k = 0; k < glass.size(); ++k)
-    m.rta[static_cast<std::size_t>(glass[k] - 1)] = (balance->reference - errors[k]) * weights[k];
+  m.tolerance.resize(static_cast<std::size_t>(n));
+  for (std::size_t k = 0; k < glass.size(); ++k) {
+    const auto zone = static_cast<std::size_t>(glass[k] - 1);
+    m.rta[zone] = (balance->reference - errors[k]) * weights[k];
+    // |RTA| <= 1 where the knife error DRO(1) - DRT(1) lies within 1 / weight
+    // of c.
+    const double reading = static_cast<double>(r.zones(glass[k], kDrt1)) + balance->reference;
+    const double reach = 1 / weights[k];
+    m.tolerance[zone] = KnifeBand{reading - reach, reading + reach};
+  }
   return m;
 }
 
@@ -133,8 +149,8 @@ std::optional<ConicFit> ConicFigures(const ReducedTest& r) {
 
 }  // namespace
 
-Result<TestFigures> FiguresOf(const TestInput& test) {
-  Result<ReducedTest> reduced = ReduceTest(test);
+Result<TestFigures> FiguresOf(const TestInput& test, float hole_mm) {
+  Result<ReducedTest> reduced = ReduceTest(test, hole_mm);
   if (!reduced.ok()) return reduced.error();
   return FiguresOf(*reduced);
 }

@@ -9,7 +9,8 @@ namespace foucault {
 struct HistoryRow {
   std::optional<float> error_fraction;  // lambda / x on the glass, when the profile closes
   std::optional<double> wavefront_rms_waves;
-  std::optional<double> strehl;
+  std::optional<double> strehl;           // by diffraction, at the best focus
+  std::optional<double> strehl_marechal;  // exp(-(2 pi sigma)^2)
   std::optional<double> rta_max;
   std::optional<double> percent_correction;
 };

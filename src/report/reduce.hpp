@@ -21,7 +21,8 @@ struct ReducedTest {
 };
 
 // Refused as EnterTest refuses a test that the screens could not have
-// stored; every other value is taken as it comes.
+// stored, and for a hole's radius that is negative or not a number; every
+// other value is taken as it comes.
 Result<ReducedTest> ReduceTest(const TestInput& test, float hole_mm = 0.0f);
 
 }  // namespace foucault

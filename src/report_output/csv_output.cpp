@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "reduction/taking.hpp"
 #include "report/history.hpp"
 #include "report_output/figure_text.hpp"
 #include "report_output/selection.hpp"
@@ -13,15 +14,26 @@ namespace {
 std::string Field(const std::optional<double>& v) { return v ? DoubleText(*v) : ""; }
 std::string Field(const std::optional<float>& v) { return v ? SingleText(*v) : ""; }
 
+// A test's own columns after the note: how it was taken (empty for the
+// mean of an average, which is no test of the log).
+std::string TakingFields(const TestFigures& f, const LogRecord* record) {
+  std::string fields = "," + (f.after_focus ? DoubleText(f.after_focus->strehl_marechal) : "");
+  if (!record) return fields + ",,,,,,";
+  const TestTaking taking = TakingOf(*record);
+  return fields + "," + CsvText(record->mirror) + "," + (taking.source == TesterSource::kFixed ? "fixed" : "moving") +
+         "," + (taking.unit == LengthUnit::kInch ? "in" : "mm") + "," + SingleText(taking.hole) + "," +
+         std::to_string(taking.passes.size()) + "," + std::to_string(taking.turned.size());
+}
+
 std::string HistoryRowText(const std::string& index, const std::string& time, const TestFigures& f,
-                           const std::string& note) {
+                           const LogRecord* record) {
   const HistoryRow row = HistoryOf(f);
   return CsvField(index) + "," + CsvField(time) + "," + Field(row.error_fraction) + "," +
          Field(row.wavefront_rms_waves) + "," + Field(row.strehl) + "," + Field(row.rta_max) + "," +
-         Field(row.percent_correction) + "," + CsvText(note) + "\n";
+         Field(row.percent_correction) + "," + CsvText(record ? record->note : "") + TakingFields(f, record) + "\n";
 }
 
-std::string ZoneRows(const std::string& index, const TestFigures& f) {
+std::string ZoneRows(const std::string& index, const TestFigures& f, const ReportedTest* test) {
   std::string rows;
   for (std::size_t i = 0; i < f.zones.size(); ++i) {
     rows += CsvField(index) + "," + std::to_string(i + 1);
@@ -31,6 +43,20 @@ std::string ZoneRows(const std::string& index, const TestFigures& f) {
     }
     rows += ',';
     if (f.millies_lacroix) rows += Field(f.millies_lacroix->rta.at(i));
+    // The band of readings for an RTA within 1, and the passes' spread.
+    if (test && i < test->tolerance.size() && test->tolerance[i]) {
+      const ZoneTolerance& band = *test->tolerance[i];
+      rows += "," + DoubleText(band.low) + "," + DoubleText(band.high) + "," + DoubleText(band.reading) + "," +
+              (band.outside ? "1" : "0");
+    } else {
+      rows += ",,,,";
+    }
+    if (test && test->uncertainty && i < test->uncertainty->zones.size()) {
+      const ZoneStatistics& z = test->uncertainty->zones[i];
+      rows += "," + DoubleText(z.mean) + "," + DoubleText(z.sd) + "," + std::to_string(z.count);
+    } else {
+      rows += ",,,";
+    }
     rows += '\n';
   }
   return rows;
@@ -57,17 +83,22 @@ std::string CsvField(const std::string& text) {
 }
 
 std::string CsvHistory(const Report& report) {
-  std::string csv = "index,time,error_fraction,wavefront_rms_waves,strehl,rta_max,percent_correction,note\n";
+  std::string csv =
+      "index,time,error_fraction,wavefront_rms_waves,strehl,rta_max,percent_correction,note,strehl_marechal,mirror,"
+      "source,unit,hole,passes,turned_passes\n";
   for (const ReportedTest& t : report.tests)
-    csv += HistoryRowText(std::to_string(t.number), t.record.time, t.figures, t.record.note);
-  if (report.average) csv += HistoryRowText(RangesText(report.average->numbers), "", report.average->figures.test, "");
+    csv += HistoryRowText(std::to_string(t.number), t.record.time, t.figures, &t.record);
+  if (report.average)
+    csv += HistoryRowText(RangesText(report.average->numbers), "", report.average->figures.test, nullptr);
   return csv;
 }
 
 std::string CsvZones(const Report& report) {
-  std::string csv = "index,zone,ext_rad,med_rad,z_width,drt0,drt1,dro1,obs_err,corr,corr_err,kn,slope,dh,sum_dh,rta\n";
-  for (const ReportedTest& t : report.tests) csv += ZoneRows(std::to_string(t.number), t.figures);
-  if (report.average) csv += ZoneRows(RangesText(report.average->numbers), report.average->figures.test);
+  std::string csv =
+      "index,zone,ext_rad,med_rad,z_width,drt0,drt1,dro1,obs_err,corr,corr_err,kn,slope,dh,sum_dh,rta,tolerance_low,"
+      "tolerance_high,reading,outside,pass_mean,pass_sd,pass_count\n";
+  for (const ReportedTest& t : report.tests) csv += ZoneRows(std::to_string(t.number), t.figures, &t);
+  if (report.average) csv += ZoneRows(RangesText(report.average->numbers), report.average->figures.test, nullptr);
   return csv;
 }
 

@@ -121,11 +121,11 @@ struct MaskArgs {
 // The tests' figures, each reduced once however many outputs show it.
 class Reductions {
  public:
-  explicit Reductions(const std::vector<LogRecord>& records) : records_(records) {}
+  Reductions(const std::vector<LogRecord>& records, PassSpread spread) : records_(records), spread_(spread) {}
   const ReportedTest& Of(int number) {
     auto it = done_.find(number);
     if (it == done_.end())
-      it = done_.emplace(number, ReportTest(number, records_[static_cast<std::size_t>(number - 1)])).first;
+      it = done_.emplace(number, ReportTest(number, records_[static_cast<std::size_t>(number - 1)], spread_)).first;
     return it->second;
   }
   std::vector<ReportedTest> Of(const std::vector<int>& numbers) {
@@ -137,6 +137,7 @@ class Reductions {
 
  private:
   const std::vector<LogRecord>& records_;
+  PassSpread spread_;
   std::map<int, ReportedTest> done_;
 };
 
@@ -195,7 +196,8 @@ int RunReport(const CLI::App& app, const ReportArgs& a, bool report_asked, std::
       return Failure("cannot use the folder " + a.screens + (ec ? ": " + ec.message() : ": it is not a folder"));
   }
 
-  Reductions reductions(records);
+  // The spread of a test's passes is drawn only for the report that shows it.
+  Reductions reductions(records, report_asked && !a.history ? PassSpread::kDrawn : PassSpread::kLeftOut);
   std::optional<ReportedAverage> average;
   if (averaged) {
     Result<ReportedAverage> outcome = ReportAverage(*averaged, records);

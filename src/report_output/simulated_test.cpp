@@ -73,15 +73,15 @@ KnifePlace PlaceOfReading(const LogRecord& record, const ReducedTest& reduced, d
   return {source + (mm - centre), source};
 }
 
+double OwnReadingOf(const LogRecord& record, const ReducedTest& reduced, double moving_mm) {
+  double m = moving_mm;
+  if (Fixed(record)) m = FixedSourceReading(m, FixedCentreReading(record, reduced), reduced.setup.R);
+  return m / UnitMm(record);
+}
+
 std::vector<double> OwnReadings(const LogRecord& record, const ReducedTest& reduced) {
   std::vector<double> own;
-  const double R = reduced.setup.R;
-  const double centre = Fixed(record) ? FixedCentreReading(record, reduced) : 0;
-  for (int i = 1; i <= reduced.Zones(); ++i) {
-    double m = reduced.zones(i, kDro1);
-    if (Fixed(record)) m = FixedSourceReading(m, centre, R);
-    own.push_back(m / UnitMm(record));
-  }
+  for (int i = 1; i <= reduced.Zones(); ++i) own.push_back(OwnReadingOf(record, reduced, reduced.zones(i, kDro1)));
   return own;
 }
 

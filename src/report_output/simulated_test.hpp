@@ -26,6 +26,10 @@ struct KnifePlace {
 };
 KnifePlace PlaceOfReading(const LogRecord& record, const ReducedTest& reduced, double reading);
 
+// A reading on the reduction's scale (DRO(1): mm, a moving source) as the
+// test's own dial would read it, in its unit and for its source.
+double OwnReadingOf(const LogRecord& record, const ReducedTest& reduced, double moving_mm);
+
 // The test's readings of its zones in its own unit and source (the mean of
 // its passes), for the views of the zones at their own readings.
 std::vector<double> OwnReadings(const LogRecord& record, const ReducedTest& reduced);

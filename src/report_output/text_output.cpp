@@ -4,6 +4,7 @@
 
 #include "numbers/number_text.hpp"
 #include "reduction/mirror.hpp"
+#include "reduction/taking.hpp"
 #include "reduction/zone_table.hpp"
 #include "report/history.hpp"
 #include "report_output/figure_text.hpp"
@@ -103,27 +104,108 @@ std::string Range(const std::optional<double>& low, const std::optional<double>&
   return FourDigits(low) + " to " + FourDigits(high) + unit;
 }
 
-std::string AverageText(const ReportedAverage& a) {
-  const AverageFigures& f = a.figures;
-  std::string text = "average of tests " + RangesText(a.numbers) + " (" + std::to_string(a.numbers.size()) +
-                     " sets; Y of test " + std::to_string(a.numbers.back()) + ")\n";
-  text += MirrorLine(f.test.setup) + "\n";
-  text += "  zone  EXT.RAD.  mean DRO(1)        sd  count\n";
+// How a test was taken, when not as the screens take it: "fixed source, in
+// inches, 3 passes (1 with the mask turned), from a hole of 0.75 in".
+std::string TakenLine(const LogRecord& record) {
+  if (!record.taking) return "";
+  const TestTaking& t = *record.taking;
+  const bool inches = t.unit == LengthUnit::kInch;
+  std::string line = t.source == TesterSource::kFixed ? "fixed source" : "moving source";
+  line += inches ? ", in inches" : ", in mm";
+  line += ", " + std::to_string(t.PassCount()) + (t.PassCount() == 1 ? " pass" : " passes");
+  if (!t.turned.empty()) line += " (" + std::to_string(t.turned.size()) + " with the mask turned)";
+  if (t.hole > 0) line += ", from a hole of " + ShortestText(t.hole) + (inches ? " in" : " mm");
+  return "taken: " + line + "; reduced as the moving-source mean in mm\n";
+}
+
+// How a test was taken, in a history's cell: "fixed in 3 passes hole 0.5".
+std::string ShortTaking(const LogRecord& record) {
+  if (!record.taking) return "";
+  const TestTaking& t = *record.taking;
+  std::string cell = std::string(t.source == TesterSource::kFixed ? "fixed" : "moving") + ", " +
+                     (t.unit == LengthUnit::kInch ? "in" : "mm") + ", " + std::to_string(t.PassCount()) +
+                     (t.PassCount() == 1 ? " pass" : " passes");
+  if (t.hole > 0) cell += ", hole " + ShortestText(t.hole);
+  return cell;
+}
+
+// The unit and source a test's own readings are in: "mm, moving source".
+std::string OwnTerms(const LogRecord& record) {
+  const bool inches = record.taking && record.taking->unit == LengthUnit::kInch;
+  const bool fixed = record.taking && record.taking->source == TesterSource::kFixed;
+  return std::string(inches ? "in" : "mm") + ", " + (fixed ? "fixed source" : "moving source");
+}
+
+std::string ToleranceText(const ReportedTest& t) {
+  if (t.tolerance.empty()) return "";
+  std::string text = "\n  zone   reading  readings for an RTA within 1 (" + OwnTerms(t.record) + ")\n";
+  for (std::size_t i = 0; i < t.tolerance.size(); ++i) {
+    const auto& band = t.tolerance[i];
+    text += "  " + Right(std::to_string(i + 1), 4);
+    if (!band) {
+      text += "         -  no glass\n";
+      continue;
+    }
+    text += "  " + Right(FourDigits(band->reading), 8) + "  " + Right(FourDigits(band->low), 8) + " to " +
+            Right(FourDigits(band->high), 8) + (band->outside ? "  outside" : "") + "\n";
+  }
+  return text;
+}
+
+std::string PercentileLines(const AverageFigures& f, const std::string& of) {
+  std::string text = "\n  5th to 95th percentile over " + std::to_string(kAverageDraws) + " draws of " + of + ":\n";
+  text += Line("surface P-V", Range(f.p05.surface_pv_waves, f.p95.surface_pv_waves, " waves"));
+  text += Line("wavefront RMS", Range(f.p05.wavefront_rms_waves, f.p95.wavefront_rms_waves, " waves"));
+  text += Line("Strehl ratio", Range(f.p05.strehl, f.p95.strehl, ""));
+  text += Line("largest RTA", Range(f.p05.rta_max, f.p95.rta_max, ""));
+  text += Line("correction", Range(f.p05.percent_correction, f.p95.percent_correction, " %"));
+  return text;
+}
+
+std::string ZoneSpread(const AverageFigures& f, const char* heading) {
+  std::string text = std::string("  zone  EXT.RAD.  ") + heading + "        sd  count\n";
   for (std::size_t i = 0; i < f.zones.size(); ++i) {
     const ZoneStatistics& z = f.zones[i];
     text += "  " + Right(std::to_string(i + 1), 4) + "  " + FormatNumber("###.###", f.test.zones[i].Shown(kExtRad)) +
             "  " + Right(FourDigits(z.mean), 11) + "  " + Right(FourDigits(z.sd), 8) + "  " +
             Right(std::to_string(z.count), 5) + "\n";
   }
+  return text;
+}
+
+std::string PassesText(const ReportedTest& t) {
+  if (!t.uncertainty) return "";
+  std::string text = "\n  the passes, zone by zone (moving source, mm):\n";
+  text += ZoneSpread(*t.uncertainty, "mean DRO(1)");
+  return text + PercentileLines(*t.uncertainty, "the passes");
+}
+
+std::string DiametersText(const ReportedTest& t) {
+  if (!t.diameters) return "";
+  const BothDiameters& d = *t.diameters;
+  const auto correction = [](const TestFigures& f) {
+    return f.conic && f.conic->percent_correction ? FourDigits(f.conic->percent_correction) + " %" : "-";
+  };
+  std::string text = "\n  both diameters      as it stood (" + std::to_string(d.first.passes) + ")   turned (" +
+                     std::to_string(d.turned.passes) + ")\n";
+  text += Line("correction", Left(correction(d.first.figures), 17) + correction(d.turned.figures));
+  text += Line("surface P-V", Left(FourDigits(d.first.figures.surface_pv_waves) + " waves", 17) +
+                                  FourDigits(d.turned.figures.surface_pv_waves) + " waves");
+  text += Line("difference",
+               "correction " + (d.correction_difference ? FourDigits(d.correction_difference) + " %" : "-") +
+                   ", P-V of the profiles' difference " + FourDigits(d.profile_difference_pv_waves) + " waves");
+  return text;
+}
+
+std::string AverageText(const ReportedAverage& a) {
+  const AverageFigures& f = a.figures;
+  std::string text = "average of tests " + RangesText(a.numbers) + " (" + std::to_string(a.numbers.size()) +
+                     " sets; Y of test " + std::to_string(a.numbers.back()) + ")\n";
+  text += MirrorLine(f.test.setup) + "\n";
+  text += ZoneSpread(f, "mean DRO(1)");
   text += '\n';
   text += ResultsTable(f.test) + "\n" + Figures(f.test);
-  text += "\n  5th to 95th percentile over ";
-  text += std::to_string(kAverageDraws) + " draws of the readings:\n";
-  text += Line("surface P-V", Range(f.p05.surface_pv_waves, f.p95.surface_pv_waves, " waves"));
-  text += Line("wavefront RMS", Range(f.p05.wavefront_rms_waves, f.p95.wavefront_rms_waves, " waves"));
-  text += Line("Strehl ratio", Range(f.p05.strehl, f.p95.strehl, ""));
-  text += Line("largest RTA", Range(f.p05.rta_max, f.p95.rta_max, ""));
-  text += Line("correction", Range(f.p05.percent_correction, f.p95.percent_correction, " %"));
+  text += PercentileLines(f, "the readings");
   return text;
 }
 
@@ -153,10 +235,13 @@ std::string TextReport(const Report& report) {
   for (const ReportedTest& t : report.tests) {
     if (!text.empty()) text += "\n";
     text += "test " + std::to_string(t.number) + ": " + OneLine(t.record.time) + "\n";
+    if (!t.record.mirror.empty()) text += "name: " + OneLine(t.record.mirror) + "\n";
     text += MirrorLine(t.figures.setup);
+    text += TakenLine(t.record);
     if (!t.record.note.empty()) text += std::string("note: ") + OneLine(t.record.note) + "\n";
     text += '\n';
     text += ResultsTable(t.figures) + "\n" + Figures(t.figures);
+    text += ToleranceText(t) + PassesText(t) + DiametersText(t);
   }
   if (report.average) {
     if (!text.empty()) text += "\n";
@@ -167,23 +252,43 @@ std::string TextReport(const Report& report) {
 
 std::string TextHistory(const Report& report) {
   if (report.tests.empty() && !report.average) return report.log_name + " holds no tests.\n";
-  // test, time, lambda / x, RMS, Strehl, largest RTA, correction, note
-  auto cells = [](const std::array<std::string, 8>& c) {
-    const std::string line = Right(c[0], 5) + "  " + Left(c[1], 20) + "  " + Right(c[2], 9) + "  " + Right(c[3], 9) +
-                             "  " + Right(c[4], 6) + "  " + Right(c[5], 7) + "  " + Right(c[6], 10) + "  " + c[7];
-    return TrimRight(line) + "\n";
+  // test, time, lambda / x, RMS, Strehl, largest RTA, correction, how it
+  // was taken (only when a test was not taken as the screens take one),
+  // note
+  bool any_taken = false;
+  for (const ReportedTest& t : report.tests) any_taken = any_taken || t.record.taking.has_value();
+  auto cells = [&](const std::array<std::string, 9>& c) {
+    std::string line = Right(c[0], 5) + "  " + Left(c[1], 20) + "  " + Right(c[2], 9) + "  " + Right(c[3], 9) + "  " +
+                       Right(c[4], 6) + "  " + Right(c[5], 7) + "  " + Right(c[6], 10) + "  ";
+    if (any_taken) line += Left(c[7], 24) + "  ";
+    return TrimRight(line + c[8]) + "\n";
   };
-  auto row = [&](const std::string& test, const std::string& time, const TestFigures& f, const std::string& note) {
+  auto row = [&](const std::string& test, const std::string& time, const TestFigures& f, const LogRecord* record) {
     const HistoryRow h = HistoryOf(f);
     return cells({test, time, h.error_fraction ? Fraction(*h.error_fraction) : "-", FourDigits(h.wavefront_rms_waves),
                   FourDigits(h.strehl), FourDigits(h.rta_max),
-                  h.percent_correction ? FourDigits(h.percent_correction) + " %" : "-", OneLine(note)});
+                  h.percent_correction ? FourDigits(h.percent_correction) + " %" : "-",
+                  record ? ShortTaking(*record) : "", record ? OneLine(record->note) : ""});
   };
-  std::string text = cells(
-      {"test", "time", std::string(kLambda) + "/x glass", "RMS waves", "Strehl", "max RTA", "correction", "note"});
-  for (const ReportedTest& t : report.tests)
-    text += row(std::to_string(t.number), OneLine(t.record.time), t.figures, t.record.note);
-  if (report.average) text += row(RangesText(report.average->numbers), "average", report.average->figures.test, "");
+  std::string text = cells({"test", "time", std::string(kLambda) + "/x glass", "RMS waves", "Strehl", "max RTA",
+                            "correction", "taken", "note"});
+  std::string mirror;
+  for (const ReportedTest& t : report.tests) {
+    // The mirror's name above its first test, and again where it changes.
+    if (t.record.mirror != mirror) {
+      mirror = t.record.mirror;
+      if (!mirror.empty()) text += "mirror: " + OneLine(mirror) + "\n";
+    }
+    // The work done since the test before, above this test.
+    for (const WorkEntry& w : t.record.work_before) {
+      text += "       work " + OneLine(w.time) + ", " + ShortestText(w.minutes) + " min";
+      if (!w.what.empty()) text += ": " + OneLine(w.what);
+      text += "\n";
+    }
+    text += row(std::to_string(t.number), OneLine(t.record.time), t.figures, &t.record);
+  }
+  if (report.average)
+    text += row(RangesText(report.average->numbers), "average", report.average->figures.test, nullptr);
   return text;
 }
 

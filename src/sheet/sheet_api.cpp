@@ -221,7 +221,7 @@ std::string Figures(std::string_view request) {
     answer["problem"] = record.message();
     return Answer(answer);
   }
-  const ReportedTest reported = ReportTest(1, *record);
+  const ReportedTest reported = ReportTest(1, *record, PassSpread::kLeftOut);
   answer["test"] = TestJson(reported);
   Json profile = Json::array();
   if (reported.figures.after_focus)
@@ -239,23 +239,14 @@ std::string Uncertainty(std::string_view request) {
   const Result<LogRecord> record = RecordOfSheet(*sheet);
   if (!record.ok()) return Refusal(record.message());
   // Each pass as a test of its own, reduced as the screens reduce one.
-  std::vector<TestInput> sets;
-  for (const auto* passes : {&taking.passes, &taking.turned}) {
-    for (const std::vector<float>& pass : *passes) {
-      TestTaking one = taking;
-      one.passes = {pass};
-      one.turned.clear();
-      Result<TestInput> test = ScreensTest(one);
-      if (!test.ok()) return Refusal(test.message());
-      sets.push_back(std::move(*test));
-    }
-  }
-  Result<AverageFigures> average = Average(sets);
+  const Result<std::vector<TestInput>> sets = PassTests(taking);
+  if (!sets.ok()) return Refusal(sets.message());
+  Result<AverageFigures> average = Average(*sets, kAverageDraws, kAverageSeed, HoleOf(*record));
   if (!average.ok()) return Refusal(average.message());
   Report report;
   report.log_name = "the sheet";
   ReportedAverage reported;
-  for (int i = 1; i <= static_cast<int>(sets.size()); ++i) reported.numbers.push_back(i);
+  for (int i = 1; i <= static_cast<int>(sets->size()); ++i) reported.numbers.push_back(i);
   reported.last = *record;
   reported.figures = std::move(*average);
   report.average = std::move(reported);
@@ -337,7 +328,7 @@ std::string ReadLogSummary(std::string_view log_text, std::string_view log_name)
   int number = 0;
   for (const LogRecord& record : *reading) {
     ++number;
-    const ReportedTest reported = ReportTest(number, record);
+    const ReportedTest reported = ReportTest(number, record, PassSpread::kLeftOut);
     const HistoryRow row = HistoryOf(reported.figures);
     Json work = Json::array();
     for (const WorkEntry& w : record.work_before)

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "numbers/real.hpp"
 #include "report/average.hpp"
+#include "report/sampler.hpp"
 #include "report_cases.hpp"
 
 namespace foucault {
@@ -36,6 +38,7 @@ TEST(Average, IdenticalSetsHaveNoSpread) {
   same(a.p05.surface_pv_waves, a.p95.surface_pv_waves, *t.surface_pv_waves);
   same(a.p05.wavefront_rms_waves, a.p95.wavefront_rms_waves, t.after_focus->rms_waves);
   same(a.p05.strehl, a.p95.strehl, t.after_focus->strehl);
+  same(a.p05.strehl_marechal, a.p95.strehl_marechal, t.after_focus->strehl_marechal);
   same(a.p05.rta_max, a.p95.rta_max, t.millies_lacroix->largest);
   same(a.p05.percent_correction, a.p95.percent_correction, *t.conic->percent_correction);
   ASSERT_EQ(a.edges.size(), 5u);
@@ -134,6 +137,56 @@ TEST(Average, NoPercentageOfASphere) {
   const AverageFigures a = Average(sets, 200).value();
   EXPECT_FALSE(a.p05.percent_correction || a.p95.percent_correction);
   EXPECT_TRUE(a.p05.wavefront_rms_waves && a.p95.strehl);
+}
+
+// The draws as one thread would make them, one after the other: each zone's
+// Student's t in turn from the one sampler, each draw reduced with every
+// figure. However many threads the average spreads the figures over, it
+// gives the very same percentiles.
+TEST(Average, SameAsTheDrawsOneByOne) {
+  std::vector<TestInput> sets(3, SuggestedMirror(200, 1200, -1, 6));
+  const float readings[3][6] = {{0.05f, 0.29f, 0.62f, 1.1f, 1.6f, 2.1f},
+                                {0.01f, 0.25f, 0.66f, 1.05f, 1.62f, 2.2f},
+                                {0.0f, 0.31f, 0.6f, 1.12f, 1.55f, 2.15f}};
+  for (std::size_t k = 0; k < 3; ++k)
+    for (std::size_t i = 0; i < 6; ++i) sets[k].readings[i] = readings[k][i];
+  constexpr int kDraws = 900;
+  constexpr float kHole = 20;
+  const AverageFigures a = Average(sets, kDraws, 99, kHole).value();
+
+  TestInput draw = sets[0];
+  std::vector<double> mean(6), error(6);
+  for (std::size_t i = 0; i < 6; ++i) {
+    double sum = 0, square = 0;
+    for (const TestInput& t : sets) sum += t.readings[i];
+    mean[i] = sum / 3;
+    for (const TestInput& t : sets) square += (t.readings[i] - mean[i]) * (t.readings[i] - mean[i]);
+    error[i] = std::sqrt(square / 2) / std::sqrt(3.0);
+  }
+  Sampler sampler(99);
+  std::vector<double> rms, strehl, marechal, edge;
+  for (int d = 0; d < kDraws; ++d) {
+    for (std::size_t i = 0; i < 6; ++i) draw.readings[i] = Store(mean[i] + sampler.StudentT(2) * error[i]);
+    const TestFigures f = FiguresOf(draw, kHole).value();
+    ASSERT_TRUE(f.after_focus);
+    rms.push_back(f.after_focus->rms_waves);
+    strehl.push_back(f.after_focus->strehl);
+    marechal.push_back(f.after_focus->strehl_marechal);
+    edge.push_back(f.after_focus->surface[0].waves);
+  }
+  for (const double p : {0.05, 0.95}) {
+    const SpreadFigures& s = p < 0.5 ? a.p05 : a.p95;
+    EXPECT_EQ(s.wavefront_rms_waves, Percentile(rms, p));
+    EXPECT_EQ(s.strehl, Percentile(strehl, p));
+    EXPECT_EQ(s.strehl_marechal, Percentile(marechal, p));
+  }
+  ASSERT_EQ(a.edges.size(), 7u);
+  EXPECT_EQ(a.edges[0].radius_mm, kHole);  // the profile starts at the hole
+  EXPECT_EQ(a.edges[0].p05_waves, *Percentile(edge, 0.05));
+  // The mean test is the ring's too.
+  ASSERT_TRUE(a.test.after_focus);
+  EXPECT_EQ(a.test.after_focus->surface[0].radius_mm, kHole);
+  EXPECT_FALSE(Average(sets, 10, 99, -5).ok());
 }
 
 // ---------------------------------------------------------------------------

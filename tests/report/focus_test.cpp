@@ -23,19 +23,21 @@ double Between(const std::vector<double>& r, const std::vector<double>& w, doubl
 }
 
 // The same figures by brute force: the integrals by the midpoint rule on a
-// fine grid, the normal equations solved as they stand, the extremes of the
-// residual as the largest and smallest of its samples.
+// fine grid over the ring from the first radius to the last, the normal
+// equations solved as they stand, the extremes of the residual as the
+// largest and smallest of its samples.
 struct Sampled {
   double rms, pv;
 };
 
 Sampled SampleFigures(const std::vector<double>& r, const std::vector<double>& w) {
   constexpr int kSteps = 400000;
+  const double inner = r.front();
   const double outer = r.back();
-  const double h = outer / kSteps;
+  const double h = (outer - inner) / kSteps;
   double s1 = 0, s3 = 0, s5 = 0, m1 = 0, m3 = 0;
   for (int k = 0; k < kSteps; ++k) {
-    const double x = (k + 0.5) * h;
+    const double x = inner + (k + 0.5) * h;
     const double v = Between(r, w, x);
     s1 += x * h;
     s3 += x * x * x * h;
@@ -49,7 +51,7 @@ Sampled SampleFigures(const std::vector<double>& r, const std::vector<double>& w
   double square = 0, lowest = std::numeric_limits<double>::infinity(),
          highest = -std::numeric_limits<double>::infinity();
   for (int k = 0; k <= kSteps; ++k) {
-    const double x = k * h;
+    const double x = inner + k * h;
     const double e = Between(r, w, x) - a - c * x * x;
     lowest = std::min(lowest, e);
     highest = std::max(highest, e);
@@ -94,6 +96,30 @@ TEST(RemoveFocus, ExactOnRandomProfiles) {
     // The residual at the nodes is the profile less the fitted a + c r^2.
     for (int i = 0; i < nodes; ++i)
       EXPECT_NEAR(exact->residual[i], w[i] - exact->piston - exact->defocus * r[i] * r[i], 1e-12);
+  }
+}
+
+// A mirror with a central hole: the same figures over the ring alone.
+TEST(RemoveFocus, ExactOnRandomRings) {
+  std::mt19937 random(777);
+  std::uniform_real_distribution<double> unit(0, 1);
+  for (int trial = 0; trial < 12; ++trial) {
+    SCOPED_TRACE("ring " + std::to_string(trial));
+    const int nodes = 2 + trial % 9;
+    const double outer = 50 + 250 * unit(random);
+    const double hole = outer * (0.05 + 0.5 * unit(random));
+    std::vector<double> r{hole};
+    for (int i = 1; i < nodes; ++i) r.push_back(hole + (outer - hole) * unit(random));
+    std::sort(r.begin() + 1, r.end());
+    r.back() = outer;
+    std::vector<double> w{0};
+    for (int i = 1; i < nodes; ++i) w.push_back(2 * unit(random) - 1);
+
+    const std::optional<FocusRemoved> exact = RemoveFocus(r, w);
+    ASSERT_TRUE(exact);
+    const Sampled sampled = SampleFigures(r, w);
+    EXPECT_NEAR(exact->rms, sampled.rms, 1e-6 * sampled.rms + 1e-12);
+    EXPECT_NEAR(exact->peak_to_valley, sampled.pv, 1e-6 * sampled.pv + 1e-12);
   }
 }
 
@@ -156,12 +182,110 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 INSTANTIATE_TEST_SUITE_P(RemoveFocus, NoFit,
                          ::testing::Values(NoFitCase{"OnlyTheCentre", {0}, {0}},
                                            NoFitCase{"SizesDiffer", {0, 50, 100}, {0, 1}},
-                                           NoFitCase{"NotFromTheCentre", {10, 50, 100}, {0, 1, 0}},
+                                           NoFitCase{"BeforeTheCentre", {-10, 50, 100}, {0, 1, 0}},
+                                           NoFitCase{"NoRingBeyondTheHole", {40, 40, 40}, {0, 0, 0}},
                                            NoFitCase{"StepsBack", {0, 60, 50, 100}, {0, 1, 1, 0}},
                                            NoFitCase{"NoArea", {0, 0, 0}, {0, 0, 0}},
                                            NoFitCase{"NaNHeight", {0, 50, 100}, {0, kNaN, 0}},
                                            NoFitCase{"InfiniteRadius", {0, 50, INFINITY}, {0, 1, 0}}),
                          [](const auto& info) { return info.param.name; });
+
+// ---------------------------------------------------------------------------
+// The least P-V over the focus.
+
+// The same by brute force: every focus c on a fine grid about the
+// least-squares one, the profile sampled finely, the least P-V taken.
+double SampledLeastPeakToValley(const std::vector<double>& r, const std::vector<double>& w, double c0, double reach) {
+  constexpr int kSamples = 2000;
+  constexpr int kFoci = 2000;
+  std::vector<double> x, v;
+  for (int k = 0; k <= kSamples; ++k) {
+    x.push_back(r.front() + (r.back() - r.front()) * k / kSamples);
+    v.push_back(Between(r, w, x.back()));
+  }
+  for (std::size_t i = 0; i < r.size(); ++i) {
+    x.push_back(r[i]);
+    v.push_back(w[i]);
+  }
+  double least = std::numeric_limits<double>::infinity();
+  for (int j = -kFoci; j <= kFoci; ++j) {
+    const double c = c0 + reach * j / kFoci;
+    double lowest = std::numeric_limits<double>::infinity(), highest = -lowest;
+    for (std::size_t k = 0; k < x.size(); ++k) {
+      const double e = v[k] - c * x[k] * x[k];
+      lowest = std::min(lowest, e);
+      highest = std::max(highest, e);
+    }
+    least = std::min(least, highest - lowest);
+  }
+  return least;
+}
+
+TEST(LeastPeakToValley, BelowTheLeastSquaresAndAsLowAsAnyFocus) {
+  std::mt19937 random(4242);
+  std::uniform_real_distribution<double> unit(0, 1);
+  for (int trial = 0; trial < 12; ++trial) {
+    SCOPED_TRACE("profile " + std::to_string(trial));
+    const int nodes = 3 + trial % 8;
+    const double outer = 100;
+    const double hole = trial % 3 == 0 ? 20 * unit(random) : 0;
+    std::vector<double> r{hole};
+    for (int i = 1; i < nodes; ++i) r.push_back(hole + (outer - hole) * unit(random));
+    std::sort(r.begin() + 1, r.end());
+    r.back() = outer;
+    std::vector<double> w{0};
+    for (int i = 1; i < nodes; ++i) w.push_back(2 * unit(random) - 1);
+    const std::optional<FocusRemoved> fit = RemoveFocus(r, w);
+    const std::optional<LeastPeakToValley> least = LeastPeakToValleyOverFocus(r, w);
+    ASSERT_TRUE(fit && least);
+    EXPECT_LE(least->peak_to_valley, fit->peak_to_valley + 1e-12);
+    // Every focus within 4 waves (at the rim) of the least-squares one, in
+    // steps of 0.002 wave: the grid's best lies within a step of the least
+    // (u^2 at most 1), and the samples miss the tops between them by 1e-6.
+    const double reach = 4 / (outer * outer);
+    const double sampled = SampledLeastPeakToValley(r, w, fit->defocus, reach);
+    EXPECT_LE(least->peak_to_valley, sampled + 1e-5);
+    EXPECT_GE(least->peak_to_valley, sampled - 0.002 - 1e-9);
+    // The focus it gives has the P-V it says.
+    EXPECT_NEAR(SampledLeastPeakToValley(r, w, least->defocus, 0), least->peak_to_valley, 1e-5);
+  }
+}
+
+// A cone, w = u, minus c u^2: for c from 1/2 to 1 the top is 1 / (4c) at
+// u = 1 / (2c) and the bottom 0 at the centre, beyond 1 the bottom is the
+// rim's 1 - c: the P-V is least, 1/4, at c = 1, where the least squares
+// (c = 4/5) leave 5/16. The top lies inside the last segment, at u = 1/2.
+TEST(LeastPeakToValley, OfACone) {
+  for (const std::vector<double>& r : {std::vector<double>{0, 100}, std::vector<double>{0, 30, 70, 100}}) {
+    std::vector<double> w;
+    w.reserve(r.size());
+    for (double x : r) w.push_back(x / 100);
+    const std::optional<LeastPeakToValley> least = LeastPeakToValleyOverFocus(r, w);
+    ASSERT_TRUE(least);
+    EXPECT_NEAR(least->peak_to_valley, 0.25, 1e-10);
+    EXPECT_NEAR(least->defocus * 100 * 100, 1, 1e-6);
+  }
+}
+
+// Primary spherical aberration, w = u^4 on the disc, sampled finely: with
+// s = u^2, s^2 - c s is least P-V at c = 1, from -1/4 at s = 1/2 to 0 at
+// both ends.
+TEST(LeastPeakToValley, OfSphericalAberration) {
+  std::vector<double> r, w;
+  for (int k = 0; k <= 400; ++k) {
+    r.push_back(k / 400.0);
+    w.push_back(std::pow(k / 400.0, 4));
+  }
+  const std::optional<LeastPeakToValley> least = LeastPeakToValleyOverFocus(r, w);
+  ASSERT_TRUE(least);
+  EXPECT_NEAR(least->peak_to_valley, 0.25, 1e-5);
+  EXPECT_NEAR(least->defocus, 1, 1e-3);
+}
+
+TEST(LeastPeakToValley, NoneWhereTheFitHasNone) {
+  EXPECT_FALSE(LeastPeakToValleyOverFocus(std::vector<double>{0, 50, 40, 100}, std::vector<double>{0, 1, 1, 0}));
+  EXPECT_FALSE(LeastPeakToValleyOverFocus(std::vector<double>{0, 50, 100}, std::vector<double>{0, kNaN, 0}));
+}
 
 }  // namespace
 }  // namespace foucault

@@ -456,13 +456,16 @@ TEST(CsvReport, ReadsAsTheHistoryAndTheZones) {
   ASSERT_EQ(history.code, 0) << history.err;
   const std::vector<std::string> h = PythonCsv(
       history.out,
-      {"d[0]", "len(d)", "[r[0] for r in d[1:]]", "d[2][7] == 'polished 20\\', \"W\" strokes\\nnext: parabolize'",
-       "d[3][6]", "d[1][2]", "float(d[1][3]) > 0"},
+      {"d[0][:8]", "len(d)", "[r[0] for r in d[1:]]", "d[2][7] == 'polished 20\\', \"W\" strokes\\nnext: parabolize'",
+       "d[3][6]", "d[1][2]", "float(d[1][3]) > 0", "d[0][8:]", "d[1][9:]"},
       folder);
-  ASSERT_EQ(h.size(), 7u);
+  ASSERT_EQ(h.size(), 9u);
+  // The history's columns first, as ever; how each test was taken after them.
   EXPECT_EQ(h[0],
             "[\"index\", \"time\", \"error_fraction\", \"wavefront_rms_waves\", \"strehl\", \"rta_max\", "
             "\"percent_correction\", \"note\"]");
+  EXPECT_EQ(h[7], "[\"strehl_marechal\", \"mirror\", \"source\", \"unit\", \"hole\", \"passes\", \"turned_passes\"]");
+  EXPECT_EQ(h[8], "[\"\", \"moving\", \"mm\", \"0\", \"1\", \"0\"]");
   EXPECT_EQ(h[1], "5");
   EXPECT_EQ(h[2], "[\"1\", \"2\", \"3\", \"1-2\"]");
   EXPECT_EQ(h[3], "true");
@@ -473,7 +476,7 @@ TEST(CsvReport, ReadsAsTheHistoryAndTheZones) {
   const testing::CommandResult zones = Report({"--format", "csv", "--zones", "--test", "-1", log}, folder);
   ASSERT_EQ(zones.code, 0) << zones.err;
   const std::vector<std::string> z = PythonCsv(
-      zones.out, {"len(d)", "d[0][:3]", "d[0][-1]", "[r[0] for r in d[1:]]", "[r[1] for r in d[1:]]", "d[4][2]"},
+      zones.out, {"len(d)", "d[0][:3]", "d[0][15]", "[r[0] for r in d[1:]]", "[r[1] for r in d[1:]]", "d[4][2]"},
       folder);
   ASSERT_EQ(z.size(), 6u);
   EXPECT_EQ(z[0], "5");

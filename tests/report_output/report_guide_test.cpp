@@ -9,6 +9,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "report_command_support.hpp"
 
@@ -31,14 +32,42 @@ void ExpectSamePicture(const std::string& made, const fs::path& committed) {
   EXPECT_TRUE(now.rgb == then.rgb) << committed << " is out of date: run scripts/screenshots.sh";
 }
 
-TEST(ReportGuide, ChartIsCurrent) {
+// A picture of the README and the command that makes it.
+struct GuidePicture {
+  const char* name;
+  std::vector<std::string> arguments;  // FILE stands for the picture made
+};
+
+class ReportGuidePicture : public ::testing::TestWithParam<GuidePicture> {};
+
+TEST_P(ReportGuidePicture, IsCurrent) {
   testing::TempFolder folder;
-  const std::string png = folder.Path("mirror-plot.png");
-  const testing::CommandResult r =
-      testing::Report({"--plot", png, "--test", "2", "--test", "3", "--test", "4", "--average", "5-7", kLog}, folder);
+  const std::string png = folder.Path(std::string(GetParam().name) + ".png");
+  std::vector<std::string> arguments = GetParam().arguments;
+  for (std::string& a : arguments)
+    if (a == "FILE") a = png;
+  const testing::CommandResult r = testing::Report(arguments, folder);
   ASSERT_EQ(r.code, 0) << r.err;
-  ExpectSamePicture(png, kPictures / "mirror-plot.png");
+  ExpectSamePicture(png, kPictures / (std::string(GetParam().name) + ".png"));
 }
+
+const std::string kWrongSense = (kSource / "docs" / "examples" / "wrong-sense.foucault").string();
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, ReportGuidePicture,
+    ::testing::Values(
+        GuidePicture{"mirror-plot",
+                     {"--plot", "FILE", "--test", "2", "--test", "3", "--test", "4", "--average", "5-7", kLog}},
+        GuidePicture{"mirror-foucault", {"simulate", kLog, "--test", "7", "--view", "foucault", "-o", "FILE"}},
+        GuidePicture{"mirror-ronchi", {"simulate", kLog, "--test", "7", "--view", "ronchi", "-o", "FILE"}},
+        GuidePicture{"mirror-star", {"simulate", kLog, "--test", "7", "--view", "star", "-o", "FILE"}},
+        GuidePicture{"wrong-sense-foucault", {"simulate", kWrongSense, "--view", "foucault", "-o", "FILE"}}),
+    [](const auto& info) {
+      std::string name = info.param.name;
+      for (char& c : name)
+        if (c == '-') c = '_';
+      return name;
+    });
 
 TEST(ReportGuide, MaskIsCurrent) {
   if (const std::string why = testing::MissingTool("pdftoppm", "poppler-utils"); !why.empty()) GTEST_SKIP() << why;
@@ -58,7 +87,8 @@ TEST(ReportGuide, ReadmeShowsEachPictureAndNoOther) {
     shown.insert((*it)[1].str());
   for (const auto& e : fs::directory_iterator(kPictures))
     if (e.path().extension() == ".png") committed.insert(e.path().filename().string());
-  EXPECT_EQ(shown, (std::set<std::string>{"mirror-mask.png", "mirror-plot.png"}));
+  EXPECT_EQ(shown, (std::set<std::string>{"mirror-foucault.png", "mirror-mask.png", "mirror-plot.png",
+                                          "mirror-ronchi.png", "mirror-star.png", "wrong-sense-foucault.png"}));
   EXPECT_EQ(committed, shown);
 }
 

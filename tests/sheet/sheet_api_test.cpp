@@ -56,6 +56,17 @@ TEST(SheetFigures, AreTheReportsOfTheRecordKept) {
   ASSERT_EQ(r.code, 0) << r.err;
   Json from_report = Parsed(r.out)["tests"][0];
   Json from_sheet = figures["test"];
+  // The uncertainty is the worker's (sheet::Uncertainty): the live figures
+  // leave it out, and it is the report's own.
+  EXPECT_TRUE(from_sheet["uncertainty"].is_null());
+  const Json uncertainty = Parsed(sheet::Uncertainty(request.dump()));
+  ASSERT_TRUE(uncertainty.contains("average")) << uncertainty.dump();
+  for (const char* key : {"zones", "p05", "p95"}) {
+    SCOPED_TRACE(key);
+    EXPECT_EQ(uncertainty["average"][key].dump(), from_report["uncertainty"][key].dump());
+  }
+  from_report.erase("uncertainty");
+  from_sheet.erase("uncertainty");
   EXPECT_EQ(from_sheet.dump(), from_report.dump());
   // The mean of the passes is the worked example, reduced as the screens do.
   EXPECT_EQ(from_sheet["zones"][1]["dro1"].get<double>(), static_cast<double>(0.9f));
