@@ -67,6 +67,10 @@ async function main() {
         },
         MARK, { polling: 5, timeout: 30000 });
       const { at, origin: timeOrigin } = await shown.jsonValue();
+      // A request's timing is complete once it has been answered: the
+      // page's and its worker's requests are all done by then.
+      await page.waitForLoadState('networkidle');
+      await Promise.all(asked.map((request) => request.response().catch(() => null)));
       const before = asked.filter((request) => request.timing().startTime <= timeOrigin + at)
         .map((request) => new URL(request.url()).pathname);
       await context.close();
