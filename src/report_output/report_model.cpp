@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "reduction/mirror.hpp"
 #include "reduction/taking.hpp"
@@ -31,7 +32,8 @@ std::optional<BothDiameters> DiametersOf(const LogRecord& record) {
   const auto& a = both.first.figures.after_focus;
   const auto& b = both.turned.figures.after_focus;
   if (a && b && a->surface.size() == b->surface.size() && !a->surface.empty()) {
-    double high = -INFINITY, low = INFINITY;
+    double high = -std::numeric_limits<double>::infinity();
+    double low = std::numeric_limits<double>::infinity();
     for (std::size_t i = 0; i < a->surface.size(); ++i) {
       const double d = b->surface[i].waves - a->surface[i].waves;
       high = std::max(high, d);

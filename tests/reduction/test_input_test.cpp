@@ -2,7 +2,6 @@
 // store it and the log and the report take it.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -70,6 +69,19 @@ TEST(EnterTest, RefusesWhatTheScreensCannotStore) {
   EXPECT_EQ(refused.message(), "a test needs one radius and one reading per zone");
 }
 
+// A single's bits, and the single of some bits (the web build's library
+// has no std::bit_cast).
+std::uint32_t BitsOf(float value) {
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+float SingleOf(std::uint32_t bits) {
+  float value = 0;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
 // Tests handed between two modules as a row of singles come back as they
 // went, bit for bit: a negative zero, a subnormal, a NaN's payload, the
 // largest single and values of nine significant digits.
@@ -80,7 +92,7 @@ TEST(TestSingles, ComeBackBitForBit) {
   odd.b = -0.0f;
   odd.zones = 3;
   odd.radii = {std::numeric_limits<float>::denorm_min(), 50.25f, 101.6f};
-  odd.readings = {std::bit_cast<float>(0x7fc01234U), 0.333333343f, -2.71828175f};
+  odd.readings = {SingleOf(0x7fc01234U), 0.333333343f, -2.71828175f};
   odd.Y = -2.5f;
   std::vector<float> row;
   PutTestSingles(odd, row);
@@ -90,10 +102,9 @@ TEST(TestSingles, ComeBackBitForBit) {
   ASSERT_TRUE(back.ok()) << back.message();
   ASSERT_EQ(back->size(), 2u);
   const auto bits = [](const TestInput& t) {
-    std::vector<std::uint32_t> all{std::bit_cast<std::uint32_t>(t.D), std::bit_cast<std::uint32_t>(t.F),
-                                   std::bit_cast<std::uint32_t>(t.b), std::bit_cast<std::uint32_t>(t.Y)};
-    for (float v : t.radii) all.push_back(std::bit_cast<std::uint32_t>(v));
-    for (float v : t.readings) all.push_back(std::bit_cast<std::uint32_t>(v));
+    std::vector<std::uint32_t> all{BitsOf(t.D), BitsOf(t.F), BitsOf(t.b), BitsOf(t.Y)};
+    for (float v : t.radii) all.push_back(BitsOf(v));
+    for (float v : t.readings) all.push_back(BitsOf(v));
     return all;
   };
   EXPECT_EQ(bits((*back)[0]), bits(odd));
