@@ -2,9 +2,9 @@
 // the screens' test: against readings a ray trace in the test makes.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "conic_rays.hpp"
@@ -91,7 +91,12 @@ TEST(FixedSourceTaking, ASpheresEqualReadingsStayEqual) {
   for (const float r : test->readings) EXPECT_EQ(r, test->readings.front());
 }
 
-std::uint32_t Bits(float x) { return std::bit_cast<std::uint32_t>(x); }
+// A single's bits (the web build's library has no std::bit_cast).
+std::uint32_t Bits(float x) {
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &x, sizeof bits);
+  return bits;
+}
 
 // Passes whose mean is the worked example's readings are the worked
 // example, bit for bit.
