@@ -19,7 +19,11 @@
 #   plain {wait}, each the median of 21 runs into a new folder;
 # - foucault-report --plot as a PNG against the same chart as a PDF, each
 #   the median of 11;
-# - the first tone's delay (bench/audio_bench.cpp), where it is built.
+# - the first tone's delay (bench/audio_bench.cpp), where it is built;
+# - the program's web page: its first frame in headless Chromium and the
+#   gzip bytes downloaded before it (web/bench/page_start.js), where the
+#   page is built (bash scripts/web.sh) and Chromium and playwright-core
+#   are there (bash tests/apps/web_test.sh installs it).
 #
 #   scripts/measure_window.sh [path/to/foucault]    (default build/foucault)
 #
@@ -45,6 +49,7 @@ echo "on $(nproc) cores ($(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //')
 
 # Xvfb, the window and the clean-up at the end, as the window tests have them.
 . tests/apps/window_lib.sh
+. scripts/lib/presets.sh
 start_xvfb 24
 xdotool getdisplaygeometry >/dev/null || { echo "cannot reach the display $DISPLAY"; exit 1; }
 
@@ -211,4 +216,11 @@ if [ -x "$dir/foucault_audio_bench" ]; then
     "$dir/foucault_audio_bench" 2>/dev/null | awk '/^BM_/ { label = ""; for (i = 7; i <= NF; ++i) label = label " " $i;
       printf "  %-48s%s %s%s\n", $1, $2, $3, label }'
   done
+fi
+site=$(preset_dir web)/site
+if [ -f "$site/foucault.wasm" ] && [ -d web/node_modules/playwright-core ] &&
+   { [ -n "${CHROMIUM:-}" ] || command -v chromium >/dev/null; }; then
+  FOUCAULT_SITE="$PWD/$site" node web/bench/page_start.js 15 || echo "the web page's start could not be measured"
+else
+  echo "the web page's start: not measured (needs $site, chromium and web/node_modules: bash tests/apps/web_test.sh)"
 fi

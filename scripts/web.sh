@@ -30,7 +30,7 @@ if [ "$mode" = tests ]; then
   ctest --preset web --no-tests=error -j "$(nproc)"
   exit 0
 fi
-cmake --build --preset web -j "$(nproc)" --target foucault-web foucault-sheet-core foucault-web-page \
+cmake --build --preset web -j "$(nproc)" --target foucault-web foucault-log-core foucault-sheet-core foucault-web-page \
   foucault-one-file-pages
 echo "The page: $dir/site/index.html"
 echo "The pages as one file each: $dir/one-file/"

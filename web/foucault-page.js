@@ -89,6 +89,7 @@ var Module = (function () {
     cursor.style.height = cursorCell.height * scale + 'px';
   }
 
+  let shown = false;
   function present(rgba, width, height) {
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
@@ -96,6 +97,13 @@ var Module = (function () {
       applyLayout();
     }
     context.putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), 0, 0);
+    if (shown) return;
+    shown = true;
+    // The moment the page's start is measured to (web/bench/page_start.js).
+    performance.mark('foucault-first-frame');
+    // The log's side starts once the first picture is up, so that nothing
+    // of it stands in that picture's way.
+    setTimeout(startLog, 0);
   }
 
   function showCursor(visible, x, y, width, height, red, green, blue) {
@@ -119,6 +127,7 @@ var Module = (function () {
   function takeKey() {
     if (queue.length === 0) return 0;
     state.waiting = false;
+    waitDeferred = false;
     return queue.shift();
   }
 
@@ -138,10 +147,20 @@ var Module = (function () {
     };
   }
 
-  function beginWait() {
+  // The page waits for the user: the program waits for a key, and the
+  // stored log's judgement, which the page has in hand as soon as the
+  // program's title shows, has reached the program. (A test watches this;
+  // the program itself goes on at the next key whatever the log.)
+  let waitDeferred = false;
+  function markWaiting() {
+    waitDeferred = false;
     state.waiting = true;
     state.waitSerial += 1;
+  }
+  function beginWait() {
     handed = null;
+    if (held || state.error) markWaiting();
+    else waitDeferred = true;
   }
 
   // Browsers let a page make sound only after the user has done something on
@@ -244,11 +263,12 @@ var Module = (function () {
   const store = FoucaultLog.logStore(storage || { getItem: refuse, setItem: refuse, removeItem: refuse });
   const encoder = new TextEncoder();
   const decoder = new TextDecoder('utf-8', { ignoreBOM: true });
-  // What the page hands the program (and the log reader): a text (a log,
-  // the reader's answer, or why the storage refused a write), a file's name
-  // and records to add to the log.
+  // What the page hands the program: a text (the stored log, the bytes
+  // that add tests to it, or why they cannot be added or written), the
+  // log's file name and the singles of the stored log's last test, as bytes.
   let handed = null;
-  let logLimit = 0;
+  // The largest file the page reads; a larger one is judged by its size.
+  const logLimit = FoucaultLog.LOG_ROOM;
   // The log as this page holds it: the name of its file, and the mark of
   // the file opened into the storage when the page started.
   let logName = FoucaultLog.DEFAULT_NAME;
@@ -263,10 +283,10 @@ var Module = (function () {
   let logStarted = null;
   const since = (start) => Math.round(performance.now() - start);
 
-  // The program's log reader away from the page: a worker started from
-  // page-log.js runs the program's judgement of a log (foucault_check_log),
-  // so that a large log does not freeze the page. Where no worker can run, the
-  // page runs the judgement itself, while the program waits.
+  // The log reader away from the page: a worker started from page-log.js
+  // runs it (log-core.js and .wasm, the program's own C++), so that a large
+  // log does not freeze the page. Where no worker can run, the page loads
+  // the reader itself and judges there, while the program waits.
   let worker = null;
   const asked = new Map();
   let askedCount = 0;
@@ -276,26 +296,26 @@ var Module = (function () {
     for (const resolve of asked.values()) resolve(null);
     asked.clear();
   }
-  try {
-    worker = new Worker('page-log.js');
-    worker.onmessage = (event) => {
-      if (event.data.broken) {
-        dropWorker();
-        return;
-      }
-      const resolve = asked.get(event.data.id);
-      asked.delete(event.data.id);
-      if (resolve) resolve(event.data);
-    };
-    worker.onerror = dropWorker;
-  } catch (e) {
-    worker = null;
+  function startWorker() {
+    try {
+      worker = new Worker('page-log.js');
+      worker.onmessage = (event) => {
+        if (event.data.broken) {
+          dropWorker();
+          return;
+        }
+        const resolve = asked.get(event.data.id);
+        asked.delete(event.data.id);
+        if (resolve) resolve(event.data);
+      };
+      worker.onerror = dropWorker;
+    } catch (e) {
+      worker = null;
+    }
   }
-  let judgedHere = null;
-  // The reader's answer { number, bytes } to `call` on a log's text (bytes)
-  // named `name`, with `records` (bytes) for an addition.
-  async function judgeLog(call, text, name, records, size, room) {
-    const parts = [text, encoder.encode(name), records];
+  // The reader's answer { number, bytes, singles } to `call` on the parts
+  // (page-log.js lists them) of a log `size` bytes long.
+  async function judgeLog(call, parts, size, room) {
     let answer = null;
     if (worker) {
       const id = ++askedCount;
@@ -305,33 +325,45 @@ var Module = (function () {
       });
     }
     if (!answer) {
-      // Once the program that asked has gone to sleep.
-      await null;
-      handed = parts;
-      judgedHere = null;
-      Module._foucault_check_log(call, size, room);
-      handed = null;
-      answer = judgedHere || { number: -1, bytes: encoder.encode(`${name}: could not be checked`) };
+      try {
+        answer = FoucaultLog.askReader(await FoucaultLog.loadReader(window), { call, size, room, parts });
+      } catch (e) {
+        answer = null;
+      }
+      answer = answer || { number: -1, bytes: encoder.encode(`${decoder.decode(parts[1])}: could not be checked`) };
     }
     return answer;
   }
-  // A large log takes the reader a few seconds, which the page says.
+  // The line over the screen while the program loads or the reader is
+  // slow over a large log (it takes a few seconds).
   const SLOW_MILLIS = 300;
-  async function judgeSaid(call, text, name, records, size, room) {
-    const slow = setTimeout(() => {
-      if (state.error) return;
-      status.textContent = 'Reading the test log\u2026';
-      status.hidden = false;
+  let readingSlowly = 0;
+  let loaded = false;
+  function showStatus() {
+    if (state.error) return;
+    status.hidden = loaded && readingSlowly === 0;
+    status.textContent = readingSlowly > 0 ? 'Reading the test log\u2026' : 'Loading the program\u2026';
+  }
+  async function judgeSaid(call, parts, size, room) {
+    let slow = false;
+    const timer = setTimeout(() => {
+      slow = true;
+      readingSlowly += 1;
+      showStatus();
     }, SLOW_MILLIS);
-    const answer = await judgeLog(call, text, name, records, size, room);
-    clearTimeout(slow);
-    if (!state.error) status.hidden = true;
+    const answer = await judgeLog(call, parts, size, room);
+    clearTimeout(timer);
+    if (slow) readingSlowly -= 1;
+    showStatus();
     return answer;
   }
-  // The program's call: the answer's text is handed over, its number
-  // returned.
-  async function judge(call, text, name, records, size, room) {
-    const answer = await judgeSaid(call, text, name, records, size, room);
+  // The program's call: the tests (their singles, times and the program's
+  // version) added to the log `text`, within `room` (0 for none): the
+  // answer's text is handed over, its number returned.
+  async function append(text, singles, times, version, room) {
+    const parts = [text, encoder.encode(logName), FoucaultLog.bytesOf(singles), FoucaultLog.bytesOf(times),
+                   encoder.encode(version)];
+    const answer = await judgeSaid(FoucaultLog.JUDGE_APPEND, parts, text.length, room);
     handed = [answer.bytes];
     return answer.number;
   }
@@ -345,24 +377,56 @@ var Module = (function () {
     asideButton.hidden = state.aside === 0;
   }
 
-  // The program starts: the stored log is handed over to be read.
-  function loadLog(maxBytes) {
-    logLimit = maxBytes;
+  // The stored log, judged by the reader while the program shows its
+  // title: { keeps, parts } for the program
+  // (whether the session keeps its tests; the log, its name and the singles
+  // of its last test), and whether the storage could be used at all.
+  const STORED_LOG_NAME = "the browser's test log";
+  async function judgeStored() {
     const loaded = store.load();
     if (!loaded.ok) {
       state.log = 'unusable';
       showMessage(`This browser keeps no test log for the page (${loaded.error}), so this session keeps no tests.`);
-      return -1;
+      return { usable: false, keeps: false, parts: [] };
     }
     logName = store.name();
     startMark = store.opened();
-    handed = [encoder.encode(loaded.value || ''), encoder.encode(logName)];
     logStarted = performance.now();
-    return loaded.value ? 1 : 0;
+    const text = encoder.encode(loaded.value || '');
+    const parts = [text, encoder.encode(logName)];
+    if (!loaded.value) return { usable: true, keeps: true, parts };
+    const answer = await judgeSaid(FoucaultLog.JUDGE_READ, [text, encoder.encode(STORED_LOG_NAME)], text.length, 0);
+    if (answer.number < 0) {
+      logRefused(decoder.decode(answer.bytes));
+      return { usable: true, keeps: false, parts };
+    }
+    return { usable: true, keeps: true, parts: [...parts, FoucaultLog.bytesOf(answer.singles)] };
   }
 
+  // The judgement goes to the program once both have come: the judgement,
+  // and the program's module ready to run. The program waits for it where
+  // it needs the log (logJudged).
+  let judgement = null;
+  let programReady = false;
+  let held = false;
+  const waitingForLog = [];
+  function handOver() {
+    if (held || !judgement || !programReady || state.error) return;
+    held = true;
+    handed = judgement.parts;
+    Module._foucault_log_held(judgement.keeps ? 1 : 0);
+    handed = null;
+    if (judgement.usable) logReady(judgement.keeps);
+    waitingForLog.splice(0).forEach((resolve) => resolve());
+    if (waitDeferred) markWaiting();
+  }
+  const logJudged = () => new Promise((resolve) => {
+    if (held) resolve();
+    else waitingForLog.push(resolve);
+  });
+
   function logReady(keeps) {
-    state.timings.load = since(logStarted);
+    state.timings.load = logStarted === null ? null : since(logStarted);
     logStarted = null;
     if (keeps) state.log = 'kept';
     openButton.disabled = false;
@@ -519,7 +583,7 @@ var Module = (function () {
     }
     if (state.error) return;
     const start = performance.now();
-    const answer = await judgeSaid(FoucaultLog.JUDGE_READ, bytes, file.name, new Uint8Array(0), file.size, logLimit);
+    const answer = await judgeSaid(FoucaultLog.JUDGE_READ, [bytes, encoder.encode(file.name)], file.size, logLimit);
     state.timings.check = since(start);
     if (state.error) return;
     if (answer.number < 0) {
@@ -642,18 +706,38 @@ var Module = (function () {
 
   window.foucault = { state, frame, queued: () => queue.length };
 
+  // The log's side of the page: the reader's worker, and the stored log
+  // judged while the program shows its title.
+  function startLog() {
+    startWorker();
+    judgeStored().then((judged) => {
+      judgement = judged;
+      handOver();
+    });
+  }
+
   return {
     canvas,
     foucaultPage: {
       present, cursor: showCursor, takeKey, beginWait, waitForKey, tone, mode, ended,
-      logRoom: () => FoucaultLog.LOG_ROOM, lockLog, unlockLog, loadLog, handedBytes, logReady, logRefused, logNow,
-      logWrite, logAside,
-      logMessage, judge, judged: (number, bytes) => { judgedHere = { number, bytes }; },
-      logDownload: (bytes) => { downloadBytes = bytes.slice(); },
+      logRoom: () => FoucaultLog.LOG_ROOM, lockLog, unlockLog, logJudged, handedBytes, logNow, logWrite, logAside,
+      logMessage, append, logDownload: (bytes) => { downloadBytes = bytes.slice(); },
+    },
+    // The module the page's head began to compile (index.html).
+    instantiateWasm: (imports, receive) => {
+      window.foucaultModule.then((module) => WebAssembly.instantiate(module, imports)
+        .then((instance) => receive(instance, module)))
+        .catch((error) => Module.onAbort(`the program could not be loaded (${error})`));
+      return {};
     },
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
-    onRuntimeInitialized: () => { status.hidden = true; },
+    onRuntimeInitialized: () => {
+      loaded = true;
+      showStatus();
+      programReady = true;
+      handOver();
+    },
     onAbort: (what) => {
       state.error = String(what);
       unlockLog();

@@ -53,12 +53,28 @@ const pageScripts = [...html.matchAll(/<script\b[^>]*\bsrc="([^"]+)"[^>]*><\/scr
 const workerFiles = new Map();
 for (const name of pageScripts) namedScripts(source(name), workerFiles);
 
-// Runs before every other script of the page: workers from the page's own
-// text, and in each worker importScripts of the text it was given.
+// Runs before every other script of the page: a script the page adds by
+// its src, and each worker, from the page's own text (a Blob), and in each
+// worker importScripts of the text it was given.
 function workersFromText(files) {
+  const baseName = (url) => String(url).split(/[\\/]/).pop().split(/[?#]/)[0];
+  const held = (name) => Object.prototype.hasOwnProperty.call(files, name);
+  const urls = {};
+  const blobUrl = (name) => {
+    if (!urls[name]) urls[name] = URL.createObjectURL(new Blob([files[name]], {type: 'text/javascript'}));
+    return urls[name];
+  };
+  const src = Object.getOwnPropertyDescriptor(HTMLScriptElement.prototype, 'src');
+  Object.defineProperty(HTMLScriptElement.prototype, 'src', {
+    configurable: true,
+    enumerable: src.enumerable,
+    get: src.get,
+    set(url) {
+      src.set.call(this, held(baseName(url)) ? blobUrl(baseName(url)) : url);
+    },
+  });
   const RealWorker = self.Worker;
   if (typeof RealWorker !== 'function') return;
-  const baseName = (url) => String(url).split(/[\\/]/).pop().split(/[?#]/)[0];
   const inWorker = function (table) {
     const realImport = self.importScripts;
     self.importScripts = function (...urls) {
@@ -74,7 +90,7 @@ function workersFromText(files) {
   };
   self.Worker = function (url, options) {
     const name = baseName(url);
-    if (!Object.prototype.hasOwnProperty.call(files, name)) return new RealWorker(url, options);
+    if (!held(name)) return new RealWorker(url, options);
     const text = '(' + inWorker.toString() + ')(' + JSON.stringify(files) + ');\n' + files[name];
     return new RealWorker(URL.createObjectURL(new Blob([text], {type: 'text/javascript'})), options);
   };

@@ -232,56 +232,99 @@
     };
   }
 
-  // What the program's log reader is asked (foucault_check_log): to read a
-  // log, or to add records to one.
+  // What the log reader is asked (foucault_log_judge, in log-core.js and
+  // .wasm, the program's own C++ built for the browser): to read a log, or
+  // to add tests to one. A request's parts, each as bytes, in their order:
+  // the log's text, its file's name, the tests' singles (a Float32Array's
+  // bytes), their times in seconds since 1970 (a Float64Array's) and the
+  // program's version.
   const JUDGE_READ = 1;
   const JUDGE_APPEND = 2;
 
-  // The worker the page starts from this very file: the program's log
-  // reader, with no program running, judging each log the page sends it
-  // ({ id, call, size, room, parts: [text, name, records] as UTF-8 bytes })
-  // and answering { id, number, bytes } as foucault_check_log answers; or
-  // { broken } when it cannot.
-  function serveJudgements(scope) {
-    let request = null;
+  // The bytes of a typed array, shared with it.
+  const bytesOf = (numbers) => new Uint8Array(numbers.buffer, numbers.byteOffset, numbers.byteLength);
+
+  // The reader's answer to a request { call, size, room, parts }: { number,
+  // bytes, singles } as foucault_log_judge answers (a number, a text and
+  // the last test's singles), or null when it gave none.
+  function askReader(reader, request) {
     let answer = null;
-    let ready = false;
+    reader.asked = (part) => request.parts[part] || new Uint8Array(0);
+    reader.answered = (number, bytes, singles) => { answer = { number, bytes, singles }; };
+    try {
+      reader._foucault_log_judge(request.call, request.size, request.room);
+    } finally {
+      reader.asked = null;
+      reader.answered = null;
+    }
+    return answer;
+  }
+
+  // The reader, loaded once (log-core.js beside this file): by the worker,
+  // or by the page itself where no worker runs.
+  let loadingReader = null;
+  function loadReader(scope) {
+    if (!loadingReader) {
+      loadingReader = new Promise((resolve, reject) => {
+        const settings = {
+          print: (text) => console.log(text),
+          printErr: (text) => console.warn(text),
+          onAbort: (what) => reject(new Error(String(what))),
+        };
+        const start = () => scope.FoucaultLogCore(settings).then(resolve, reject);
+        if (typeof scope.FoucaultLogCore === 'function') return start();
+        if (typeof scope.importScripts === 'function') {
+          scope.importScripts('log-core.js');
+          return start();
+        }
+        const script = scope.document.createElement('script');
+        script.src = 'log-core.js';
+        script.onload = start;
+        script.onerror = () => reject(new Error('the log reader (log-core.js) did not load'));
+        scope.document.head.appendChild(script);
+      });
+    }
+    return loadingReader;
+  }
+
+  // The worker the page starts from this very file: the log reader, with no
+  // program running, judging each log the page sends it ({ id, call, size,
+  // room, parts }) and answering { id, number, bytes, singles } as
+  // askReader answers; or { broken } when it cannot.
+  function serveJudgements(scope) {
+    let reader = null;
+    let broken = null;
     const waiting = [];
     const judge = (message) => {
-      request = message;
-      answer = null;
-      scope.Module._foucault_check_log(message.call, message.size, message.room);
-      request = null;
+      let answer = null;
+      try {
+        answer = askReader(reader, message);
+      } catch (error) {
+        answer = null;
+      }
       if (!answer) {
         scope.postMessage({ id: message.id, broken: 'no answer' });
         return;
       }
-      scope.postMessage({ id: message.id, number: answer.number, bytes: answer.bytes }, [answer.bytes.buffer]);
-    };
-    scope.Module = {
-      noInitialRun: true,
-      foucaultPage: {
-        handedBytes: (part) => (request && request.parts[part]) || new Uint8Array(0),
-        judged: (number, bytes) => { answer = { number, bytes }; },
-      },
-      print: (text) => console.log(text),
-      printErr: (text) => console.warn(text),
-      onRuntimeInitialized: () => {
-        ready = true;
-        waiting.splice(0).forEach(judge);
-      },
-      onAbort: (what) => scope.postMessage({ broken: String(what) }),
+      scope.postMessage({ id: message.id, ...answer }, [answer.bytes.buffer, answer.singles.buffer]);
     };
     scope.onmessage = (event) => {
-      if (ready) judge(event.data);
+      if (broken) scope.postMessage({ broken });
+      else if (reader) judge(event.data);
       else waiting.push(event.data);
     };
-    scope.importScripts('foucault.js');
+    loadReader(scope).then((loaded) => {
+      reader = loaded;
+      waiting.splice(0).forEach(judge);
+    }, (error) => {
+      broken = String((error && error.message) || error);
+      scope.postMessage({ broken });
+    });
   }
 
   const api = {
     JUDGE_READ, JUDGE_APPEND, LOG_KEY, NAME_KEY, OPENED_KEY, WRITES_KEY, DEFAULT_NAME, LOG_ROOM, appendedLog, losesStored,
-    pictureName, storageReason, logStore, LOCK_NAME, logLock,
+    pictureName, storageReason, logStore, bytesOf, askReader, loadReader, LOCK_NAME, logLock,
   };
   if (typeof module === 'object' && module.exports) module.exports = api;
   else root.FoucaultLog = api;

@@ -65,8 +65,9 @@ void ProgramFlow(Run& run, const ProgramOptions& options) {
       case State::kTitle:
         TitleScreen(run);
         LogoDrawing(run);
-        if (options.opening) {
-          run.text.TypeFirst(EntryKeys(*options.opening));
+        if (const std::optional<TestInput> opening =
+                options.opening || !options.opening_later ? options.opening : options.opening_later()) {
+          run.text.TypeFirst(EntryKeys(*opening));
           entering = true;
         }
         state = State::kParameterEntry;

@@ -21,6 +21,11 @@ struct ProgramOptions {
   // singles a typed session would, and the run stops at the main menu
   // showing that test. Nothing is reported for its reduction.
   std::optional<TestInput> opening;
+  // Where the opening test is known only later (the web page has its log
+  // judged while the title shows): asked once, after the title key, when
+  // `opening` holds none; it may wait meanwhile, and keys typed meanwhile
+  // come after the test it answers, as after `opening`.
+  std::function<std::optional<TestInput>()> opening_later;
   // Called after every reduction that follows a pass through the readings
   // (the first readings, menu choices 3 and 4), with the test just reduced;
   // not after the reduction that follows the graph's scale prompt.

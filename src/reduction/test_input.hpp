@@ -3,6 +3,7 @@
 // store, and all a log record keeps of a test but its time. The program
 // enters one from a log through its screens; the report reduces one with
 // the screens' own code.
+#include <span>
 #include <vector>
 
 #include "base/result.hpp"
@@ -33,5 +34,15 @@ Status EnterTest(const TestInput& test, MirrorSetup& setup, ZoneTable& zones);
 // The test the run state holds, as the screens stored it: zones 1..N of
 // the radius and reading columns alone.
 TestInput TestOfRun(const MirrorSetup& setup, const ZoneTable& zones);
+
+// Tests as a row of singles, for two programs that share no types but
+// numbers (the web page's program and its log reader, each a module of its
+// own): for each test D, F, b, N, Y, then its N radii and its N readings,
+// every value bit for bit. PutTestSingles adds one test at the row's end.
+void PutTestSingles(const TestInput& test, std::vector<float>& singles);
+
+// The tests of such a row, in its order; refused when a zone count is not
+// a whole number from 2 to 10 or the row ends inside a test.
+Result<std::vector<TestInput>> TestsOfSingles(std::span<const float> singles);
 
 }  // namespace foucault

@@ -8,7 +8,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "flow_helpers.hpp"
@@ -129,6 +131,84 @@ TEST(Opening, ReportsNoTestAndThrowsNoKeyAway) {
   EXPECT_EQ(s.exit_code, 3);  // the results wait for a key after "1"
   EXPECT_EQ(reduced, 0);
   EXPECT_EQ(discarded, 0);
+}
+
+// The opening test known only once the title has been shown (the web
+// page's log, judged meanwhile): asked for once, after the title key, and
+// entered as an opening given at the start is.
+struct LaterOpening {
+  std::optional<TestInput> test;
+  // What the run had done when the test was asked for, once per call:
+  // the screens it had shown and the keys it had not taken.
+  const FakeBackend* backend = nullptr;
+  std::vector<std::pair<int, std::size_t>> asked;
+
+  ProgramOptions Options() {
+    ProgramOptions options;
+    options.opening_later = [this] {
+      asked.emplace_back(backend ? backend->presents : -1, backend ? backend->keys.size() : 0);
+      return test;
+    };
+    return options;
+  }
+};
+
+TEST(OpeningLater, IsAskedOnceAfterTheTitleKeyAndLeavesTheSinglesAnOpeningLeaves) {
+  const TestInput t = AwkwardTest();
+  EndedRun given, later;
+  RunToTheEnd(given, Opening(t), "x5");
+  LaterOpening opening{t, &later.fake.backend, {}};
+  // Menu choice 4 goes back to the parameters, not to the title: the
+  // opening is not asked for again.
+  std::string keys = "x4";
+  for (const KeyText& key : EntryKeys(WorkedExample())) keys += key;
+  RunToTheEnd(later, opening.Options(), keys + "!4" + keys.substr(2) + "!5");
+  ASSERT_EQ(opening.asked.size(), 1u);
+  // The title shown, and its key alone taken.
+  EXPECT_EQ(opening.asked[0].first, 1);
+  EXPECT_EQ(opening.asked[0].second, keys.size() * 2 + 1);
+
+  EndedRun once;
+  LaterOpening again{t, &once.fake.backend, {}};
+  RunToTheEnd(once, again.Options(), "x5");
+  using SetupBits = std::array<std::uint32_t, sizeof(MirrorSetup) / sizeof(float)>;
+  using TableBits = std::array<std::uint32_t, sizeof(ZoneTable) / sizeof(float)>;
+  EXPECT_EQ(std::bit_cast<SetupBits>(once.run.setup), std::bit_cast<SetupBits>(given.run.setup));
+  EXPECT_EQ(std::bit_cast<TableBits>(once.run.zones), std::bit_cast<TableBits>(given.run.zones));
+}
+
+// Keys typed while the test is awaited wait for the menu, as they do
+// while an opening is entered.
+TEST(OpeningLater, KeysTypedMeanwhileReachTheMenu) {
+  LaterOpening opening{WorkedExample(), nullptr, {}};
+  const Session s = RunSession("x1{snap results}x2{snap graph}", 0, opening.Options());
+  EXPECT_EQ(s.exit_code, 3);
+  ASSERT_EQ(opening.asked.size(), 1u);
+  ASSERT_TRUE(s.snaps.count("results"));
+  EXPECT_EQ(s.Row("results", 2).substr(7, 8), "EXT.RAD.");
+  ASSERT_TRUE(s.snaps.count("graph"));
+  EXPECT_NE(s.Row("graph", 28).find("error for"), std::string::npos);
+}
+
+TEST(OpeningLater, WithoutATestTheSessionIsTheTypedOne) {
+  const std::string script = TypedScript(WorkedExample()) + "{snap menu}5";
+  LaterOpening none;
+  const Session later = RunSession(script, 0, none.Options());
+  const Session typed = RunSession(script);
+  ASSERT_EQ(later.exit_code, 0);
+  ASSERT_EQ(typed.exit_code, 0);
+  EXPECT_EQ(none.asked.size(), 1u);
+  ExpectSamePicture(later.Snap("menu"), typed.Snap("menu"));
+}
+
+TEST(OpeningLater, IsNotAskedForWhenTheOpeningIsGiven) {
+  LaterOpening other{AwkwardTest(), nullptr, {}};
+  ProgramOptions options = other.Options();
+  options.opening = WorkedExample();
+  const Session both = RunSession("x{wait}{snap menu}5", 0, options);
+  const Session given = RunSession("x{wait}{snap menu}5", 0, Opening(WorkedExample()));
+  EXPECT_TRUE(other.asked.empty());
+  ExpectSamePicture(both.Snap("menu"), given.Snap("menu"));
 }
 
 // Each pass through the readings reduces a new test: the first readings,

@@ -91,8 +91,7 @@ TEST(FixedSourceTaking, ASpheresEqualReadingsStayEqual) {
   for (const float r : test->readings) EXPECT_EQ(r, test->readings.front());
 }
 
-// The bits of a single (the web build's library has no std::bit_cast, and
-// these tests run there too).
+// A single's bits (the web build's library has no std::bit_cast).
 std::uint32_t Bits(float x) {
   std::uint32_t bits = 0;
   std::memcpy(&bits, &x, sizeof bits);

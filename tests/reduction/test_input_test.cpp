@@ -2,7 +2,9 @@
 // store it and the log and the report take it.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "reduction/mirror.hpp"
@@ -65,6 +67,77 @@ TEST(EnterTest, RefusesWhatTheScreensCannotStore) {
   const Status refused = EnterTest(short_list, setup, zones);
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(refused.message(), "a test needs one radius and one reading per zone");
+}
+
+// A single's bits, and the single of some bits (the web build's library
+// has no std::bit_cast).
+std::uint32_t BitsOf(float value) {
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+float SingleOf(std::uint32_t bits) {
+  float value = 0;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+// Tests handed between two modules as a row of singles come back as they
+// went, bit for bit: a negative zero, a subnormal, a NaN's payload, the
+// largest single and values of nine significant digits.
+TEST(TestSingles, ComeBackBitForBit) {
+  TestInput odd;
+  odd.D = 203.2f;
+  odd.F = std::numeric_limits<float>::max();
+  odd.b = -0.0f;
+  odd.zones = 3;
+  odd.radii = {std::numeric_limits<float>::denorm_min(), 50.25f, 101.6f};
+  odd.readings = {SingleOf(0x7fc01234U), 0.333333343f, -2.71828175f};
+  odd.Y = -2.5f;
+  std::vector<float> row;
+  PutTestSingles(odd, row);
+  PutTestSingles(testing::WorkedExample(), row);
+  ASSERT_EQ(row.size(), (5 + 2 * 3) + (5 + 2 * 4));
+  const Result<std::vector<TestInput>> back = TestsOfSingles(row);
+  ASSERT_TRUE(back.ok()) << back.message();
+  ASSERT_EQ(back->size(), 2u);
+  const auto bits = [](const TestInput& t) {
+    std::vector<std::uint32_t> all{BitsOf(t.D), BitsOf(t.F), BitsOf(t.b), BitsOf(t.Y)};
+    for (float v : t.radii) all.push_back(BitsOf(v));
+    for (float v : t.readings) all.push_back(BitsOf(v));
+    return all;
+  };
+  EXPECT_EQ(bits((*back)[0]), bits(odd));
+  EXPECT_EQ((*back)[0].zones, 3);
+  EXPECT_EQ(bits((*back)[1]), bits(testing::WorkedExample()));
+  EXPECT_EQ((*back)[1].zones, 4);
+  EXPECT_TRUE(TestsOfSingles({}).ok());
+  EXPECT_TRUE(TestsOfSingles({})->empty());
+}
+
+// A row that holds no whole tests is refused, never read past its end.
+TEST(TestSingles, RefuseARowThatHoldsNoWholeTests) {
+  std::vector<float> good;
+  PutTestSingles(testing::WorkedExample(), good);
+  struct Case {
+    const char* name;
+    std::vector<float> row;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"cut inside the head", {200.0f, 1200.0f, -1.0f}});
+  cases.push_back({"cut inside the readings", std::vector<float>(good.begin(), good.end() - 1)});
+  std::vector<float> longer = good;
+  longer.push_back(200.0f);
+  cases.push_back({"a second test cut after its diameter", longer});
+  for (const float zones : {1.0f, 11.0f, 3.5f, -4.0f, std::numeric_limits<float>::quiet_NaN()}) {
+    std::vector<float> row = good;
+    row[3] = zones;
+    cases.push_back({"a zone count that is not 2 to 10", row});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(TestsOfSingles(c.row).ok());
+  }
 }
 
 }  // namespace

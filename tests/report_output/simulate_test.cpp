@@ -67,7 +67,9 @@ TEST_P(KnifePlaces, AtEachZonesReadingTheKnifeStandsWhereItsLightCrosses) {
     EXPECT_NEAR(own[i], record.taking ? record.taking->passes[0][i] : record.test.readings[i], 2e-4) << i;
     const KnifePlace place = PlaceOfReading(record, reduced, own[i]);
     EXPECT_NEAR(place.knife_z_mm, want, 2e-3) << "zone " << i + 1;
-    if (GetParam().source == TesterSource::kFixed) EXPECT_NEAR(place.source_z_mm, R, 2e-3);
+    if (GetParam().source == TesterSource::kFixed) {
+      EXPECT_NEAR(place.source_z_mm, R, 2e-3);
+    }
   }
 }
 

@@ -3,7 +3,9 @@
 // tests kept at the same moment; a tab whose log another tab has replaced
 // keeps its tests aside, to download, and never writes them into the other
 // log; a file larger than the browser can keep is refused by its size
-// alone; and a page without workers judges its log itself.
+// alone; a page without workers judges its log itself; and the title shows
+// before the log is judged, the keys typed meanwhile (the title key, a
+// whole test) waiting for the judgement, nothing of them lost.
 //
 // Environment: as browser_test.js.
 'use strict';
@@ -354,5 +356,133 @@ test('a page without workers reads and keeps its log itself', async () => {
     assert.deepStrictEqual(a.errors, []);
   } finally {
     await context.close();
+  }
+});
+
+// A window whose log reader (log-core.js, which the page's worker loads)
+// is held back until `release` is called: the page's log is judged only
+// then.
+async function slowReaderWindow(options) {
+  const context = await openWindow(options);
+  let release;
+  const released = new Promise((resolve) => { release = resolve; });
+  let asked = 0;
+  await context.route('**/log-core.js', async (route) => {
+    asked += 1;
+    await released;
+    await route.continue();
+  });
+  return { context, release, asked: () => asked };
+}
+
+// Polls the tab's frame until it is `expected` (a frame), within a while.
+async function untilFrame(tab, expected, what) {
+  const until = Date.now() + 20000;
+  for (;;) {
+    const now = await tab.frame();
+    if (now.width === expected.width && now.height === expected.height && now.rgba.equals(expected.rgba)) return;
+    assert.ok(Date.now() < until, `the page did not show ${what}`);
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+}
+
+test('the title shows before the log is judged, and its last test is entered after the title key once it is',
+  async (t) => {
+    // The screens as a page whose log is judged at once shows them.
+    const quick = await openWindow({ stored: LOG_A, name: 'mirror.foucault' });
+    let title;
+    let menu;
+    try {
+      const tab = await openTab(quick);
+      title = await tab.frame();
+      await typeKeys(tab, [['x']]);
+      menu = await tab.frame();
+    } finally {
+      await quick.close();
+    }
+    const slow = await slowReaderWindow({ stored: LOG_A, name: 'mirror.foucault' });
+    try {
+      const page = await slow.context.newPage();
+      const errors = [];
+      page.on('pageerror', (error) => errors.push(error.message));
+      await page.goto(`${origin}/`);
+      const tab = { page, ...watch(page) };
+      await t.test('the title, while the reader has not answered', async () => {
+        await untilFrame(tab, title, 'its title');
+        // The worker has asked for the reader, which has not come.
+        for (const until = Date.now() + 20000; slow.asked() === 0;) {
+          assert.ok(Date.now() < until, 'the reader was never asked for');
+          await new Promise((resolve) => setTimeout(resolve, 20));
+        }
+        assert.strictEqual((await tab.state()).log, null);
+        await untilFrame(tab, title, 'its title while the reader is awaited');
+      });
+      await t.test('the title key waits for the judgement, then the last test is entered', async () => {
+        await page.keyboard.press('x');
+        // The key is taken and the program waits for the log, still
+        // showing the title.
+        await page.waitForFunction(() => window.foucault.queued() === 0, null, { polling: 10 });
+        await untilFrame(tab, title, 'its title after the key');
+        slow.release();
+        await tab.settle(0);
+        await untilFrame(tab, menu, 'the menu with the log\'s last test');
+        assert.strictEqual((await tab.state()).log, 'kept');
+      });
+      assert.deepStrictEqual(errors, []);
+    } finally {
+      slow.release();
+      await slow.context.close();
+    }
+  });
+
+test('a test typed while the log is judged is kept in it once the judgement comes', async () => {
+  const expected = replayedLog('slow-reader', [['x'], ...TESTS[0]], 'mirror.foucault', LOG_A);
+  const slow = await slowReaderWindow({ stored: LOG_A, name: 'mirror.foucault' });
+  try {
+    const page = await slow.context.newPage();
+    const errors = [];
+    page.on('pageerror', (error) => errors.push(error.message));
+    await page.goto(`${origin}/`);
+    const tab = { page, ...watch(page) };
+    await page.waitForFunction(() => performance.getEntriesByName('foucault-first-frame').length > 0, null,
+      { polling: 10 });
+    // The title key and the whole test, typed before the reader answers.
+    for (const key of [['x'], ...TESTS[0]].flat()) await page.keyboard.press(key);
+    assert.strictEqual(await storedLog(page), LOG_A);
+    slow.release();
+    await page.waitForFunction(() => window.foucault.state.appended > 0, null, { polling: 10, timeout: 60000 });
+    await tab.settle(0);
+    assert.strictEqual(await message(tab), `test ${testCount(LOG_A) + 1} kept in mirror.foucault`);
+    assert.strictEqual(withoutTimes(await storedLog(page)), withoutTimes(expected));
+    assert.deepStrictEqual(errors, []);
+  } finally {
+    slow.release();
+    await slow.context.close();
+  }
+});
+
+test('a page without workers whose reader is slow shows its title first and keeps its test', async () => {
+  const expected = replayedLog('no-worker-slow', [['x'], ...TESTS[0]], 'mirror.foucault', LOG_A);
+  const slow = await slowReaderWindow({ stored: LOG_A, name: 'mirror.foucault' });
+  await slow.context.addInitScript(() => { delete window.Worker; });
+  try {
+    const page = await slow.context.newPage();
+    const errors = [];
+    page.on('pageerror', (error) => errors.push(error.message));
+    await page.goto(`${origin}/`);
+    const tab = { page, ...watch(page) };
+    await page.waitForFunction(() => performance.getEntriesByName('foucault-first-frame').length > 0, null,
+      { polling: 10 });
+    assert.strictEqual((await tab.state()).log, null);
+    for (const key of [['x'], ...TESTS[0]].flat()) await page.keyboard.press(key);
+    slow.release();
+    await page.waitForFunction(() => window.foucault.state.appended > 0, null, { polling: 10, timeout: 60000 });
+    await tab.settle(0);
+    assert.strictEqual(await message(tab), `test ${testCount(LOG_A) + 1} kept in mirror.foucault`);
+    assert.strictEqual(withoutTimes(await storedLog(page)), withoutTimes(expected));
+    assert.deepStrictEqual(errors, []);
+  } finally {
+    slow.release();
+    await slow.context.close();
   }
 });

@@ -1,0 +1,102 @@
+// How soon the program's page shows its first picture, and how much it
+// downloads for it: the time from the navigation's start to the first frame
+// the page puts on its canvas (the mark foucault-first-frame), and the gzip
+// -9 bytes of every file the page and its worker asked for before that
+// frame, each the median of the loads beside its goal. Every load is a
+// fresh browser window (nothing cached) with no stored log, served by
+// node's http as the tests serve the site, uncompressed; the files are
+// counted at the size a server's gzip -9 would send.
+//
+//   FOUCAULT_SITE=build-web/site node web/bench/page_start.js [loads]
+//
+// (bash scripts/web.sh builds the site, bash tests/apps/web_test.sh installs
+// playwright-core; CHROMIUM names the browser.)
+'use strict';
+
+const fs = require('node:fs');
+const path = require('node:path');
+const zlib = require('node:zlib');
+
+const { serve, launchBrowser } = require('../test/support.js');
+
+const GOAL_MILLIS = 70;
+const GOAL_KB = 110;
+const MARK = 'foucault-first-frame';
+
+const median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = Math.floor(sorted.length / 2);
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+};
+
+async function main() {
+  const site = path.resolve(process.env.FOUCAULT_SITE || '');
+  if (!fs.existsSync(path.join(site, 'foucault.wasm'))) throw new Error(`no built page in ${site} (FOUCAULT_SITE)`);
+  const loads = Number(process.argv[2]) || 15;
+  const gzipped = new Map();
+  const gzipBytes = (name) => {
+    if (!gzipped.has(name)) {
+      const file = path.join(site, name === '/' ? 'index.html' : name);
+      gzipped.set(name, fs.existsSync(file) ? zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length : 0);
+    }
+    return gzipped.get(name);
+  };
+  const { server } = await serve(site);
+  const origin = `http://127.0.0.1:${server.address().port}`;
+  const browser = await launchBrowser();
+  const frames = [];
+  const bytes = [];
+  let files = null;
+  try {
+    // One load first, not counted, so that every counted load meets a
+    // browser already started.
+    for (let load = -1; load < loads; ++load) {
+      const context = await browser.newContext({ viewport: { width: 1700, height: 1100 } });
+      const page = await context.newPage();
+      // Every request of the page and of its worker, with the moment it was
+      // made (milliseconds since the epoch, as the page's own clock counts).
+      const asked = [];
+      context.on('request', (request) => {
+        if (request.url().startsWith(origin)) asked.push(request);
+      });
+      await page.goto(`${origin}/`);
+      const shown = await page.waitForFunction(
+        (mark) => {
+          const [entry] = performance.getEntriesByName(mark);
+          return entry && { at: entry.startTime, origin: performance.timeOrigin };
+        },
+        MARK, { polling: 5, timeout: 30000 });
+      const { at, origin: timeOrigin } = await shown.jsonValue();
+      // A request's timing is complete once it has been answered: the
+      // page's and its worker's requests are all done by then.
+      await page.waitForLoadState('networkidle');
+      await Promise.all(asked.map((request) => request.response().catch(() => null)));
+      const before = asked.filter((request) => request.timing().startTime <= timeOrigin + at)
+        .map((request) => new URL(request.url()).pathname);
+      await context.close();
+      if (load < 0) continue;
+      frames.push(at);
+      bytes.push(before.reduce((sum, name) => sum + gzipBytes(name), 0));
+      files = files || before;
+    }
+  } finally {
+    await browser.close();
+    server.close();
+  }
+  const kb = (n) => (n / 1000).toFixed(1);
+  console.log(`the program's page, ${loads} loads in headless Chromium, no stored log:`);
+  const frame = median(frames);
+  console.log(`  first frame: ${frame.toFixed(1)} ms after the navigation's start (median; ` +
+              `${Math.min(...frames).toFixed(1)} to ${Math.max(...frames).toFixed(1)}); goal: at most ${GOAL_MILLIS} ms` +
+              `${frame <= GOAL_MILLIS ? '' : '  <-- OVER THE GOAL'}`);
+  const download = median(bytes);
+  console.log(`  downloaded before it: ${kb(download)} KB gzip -9 (median); goal: at most ${GOAL_KB} KB` +
+              `${download <= GOAL_KB * 1000 ? '' : '  <-- OVER THE GOAL'}`);
+  console.log(`    ${files.map((name) => `${name === '/' ? 'index.html' : name.slice(1)} ${kb(gzipBytes(name))}`)
+    .join(', ')}`);
+}
+
+main().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});
