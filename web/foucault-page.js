@@ -723,13 +723,14 @@ var Module = (function () {
       logRoom: () => FoucaultLog.LOG_ROOM, lockLog, unlockLog, logJudged, handedBytes, logNow, logWrite, logAside,
       logMessage, append, logDownload: (bytes) => { downloadBytes = bytes.slice(); },
     },
-    // The module the page's head began to compile (index.html).
-    instantiateWasm: (imports, receive) => {
+    // The module the page's head began to compile (index.html); a page
+    // that holds the module in its own script (the single file) has none.
+    instantiateWasm: window.foucaultModule && ((imports, receive) => {
       window.foucaultModule.then((module) => WebAssembly.instantiate(module, imports)
         .then((instance) => receive(instance, module)))
         .catch((error) => Module.onAbort(`the program could not be loaded (${error})`));
       return {};
-    },
+    }),
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
     onRuntimeInitialized: () => {

@@ -49,6 +49,8 @@ const inScript = (text) => text.replace(/<\/(script)/gi, '<\\/$1');
 const inStyle = (text) => text.replace(/<\/(style)/gi, '<\\/$1');
 
 let html = fs.readFileSync(path.join(site, page), 'utf8');
+// What only the site does (fetching a module beside the page) is left out.
+html = html.replace(/[ \t]*<script data-site-only>[\s\S]*?<\/script>\n?/g, '');
 const pageScripts = [...html.matchAll(/<script\b[^>]*\bsrc="([^"]+)"[^>]*><\/script>/g)].map((m) => m[1]);
 const workerFiles = new Map();
 for (const name of pageScripts) namedScripts(source(name), workerFiles);
