@@ -7,7 +7,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
-stage() { printf '\n== %s\n' "$*"; }
+start=$SECONDS
+# Each stage's heading says how long the run has taken so far.
+stage() { printf '\n== %s (at %d min %02d s)\n' "$*" $(((SECONDS - start) / 60)) $(((SECONDS - start) % 60)); }
 
 bash scripts/setup.sh --tests
 
@@ -32,6 +34,6 @@ stage "browser version: the number model and the reduction under node"
 bash scripts/web.sh tests
 
 stage "browser version: the page against the replay tool"
-bash tests/apps/web_test.sh
+FOUCAULT_NATIVE=build bash tests/apps/web_test.sh
 echo
-echo "all test stages passed"
+echo "all test stages passed in $(((SECONDS - start) / 60)) min $(((SECONDS - start) % 60)) s"

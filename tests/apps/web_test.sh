@@ -20,10 +20,18 @@ need_commands --recommends emcmake:emscripten node:nodejs npm:npm "${browser[@]}
 bash scripts/setup.sh
 
 # The replay tool and the report, in a folder of their own: the comparisons
-# need nothing else of the native build.
-cmake --preset web-replay >/dev/null
-cmake --build --preset web-replay -j "$(nproc)"
-native=$(preset_dir web-replay)
+# need nothing else of the native build. FOUCAULT_NATIVE names a native
+# build folder that has them already (the test command's build/), which is
+# then used as it is.
+if [ -n "${FOUCAULT_NATIVE:-}" ]; then
+  native=$FOUCAULT_NATIVE
+  [ -x "$native/foucault-replay" ] && [ -x "$native/foucault-report" ] ||
+    { echo "web test: $native has no foucault-replay and foucault-report (FOUCAULT_NATIVE)" >&2; exit 1; }
+else
+  cmake --preset web-replay >/dev/null
+  cmake --build --preset web-replay -j "$(nproc)"
+  native=$(preset_dir web-replay)
+fi
 
 bash scripts/web.sh
 web_dir=$(preset_dir web)
@@ -34,8 +42,8 @@ out="$root/$web_dir/browser-test"
 mkdir -p "$out"
 cd web
 FOUCAULT_SITE="$root/$web_dir/site" \
-FOUCAULT_REPLAY="$root/$native/foucault-replay" \
-FOUCAULT_REPORT="$root/$native/foucault-report" \
+FOUCAULT_REPLAY="$(cd "$native" && pwd)/foucault-replay" \
+FOUCAULT_REPORT="$(cd "$native" && pwd)/foucault-report" \
 FOUCAULT_TEST_OUT="$out" \
 FOUCAULT_ONE_FILE="$root/$web_dir/one-file" \
   node --test test/keys.test.js test/page_log.test.js test/browser_test.js test/page_test.js test/log_test.js \
