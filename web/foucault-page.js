@@ -96,7 +96,9 @@ var Module = (function () {
       canvas.height = height;
       applyLayout();
     }
-    context.putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), 0, 0);
+    // The program's own bytes, seen in place: putImageData copies them.
+    context.putImageData(new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length), width, height),
+                         0, 0);
     if (shown) return;
     shown = true;
     // The moment the page's start is measured to (web/bench/page_start.js).
@@ -449,77 +451,18 @@ var Module = (function () {
     return store.opened() === startMark ? 1 : 2;
   }
 
-  // The stored log held for this page alone, against its other tabs, from
-  // the reading of the log to the write of a test, or to the opening of a
-  // file: a Web Lock, where the browser has them (a page served over plain
-  // http from another computer has none). A tab's storage shows the writes
-  // of other tabs a little later (a few milliseconds in Chromium), so the
-  // count of writes is kept in IndexedDB too, which every tab sees alike:
-  // once it has the lock, the page waits until its storage shows as many
-  // writes. A tab that holds the lock and never lets it go (its program
-  // stopped) is waited for so long, and then the page goes on without it.
-  const LOCK_NAME = 'foucault.log';
-  const LOCK_WAIT_MILLIS = 30000;
-  const CATCH_UP_MILLIS = 2000;
-  let releaseLock = null;
-  let recording = null;
-  const writesBase = new Promise((resolve) => {
-    try {
-      const opening = window.indexedDB.open('foucault', 1);
-      opening.onupgradeneeded = () => opening.result.createObjectStore('log');
-      opening.onsuccess = () => resolve(opening.result);
-      opening.onerror = opening.onblocked = () => resolve(null);
-    } catch (e) {
-      resolve(null);
-    }
-  });
-  // The count of writes IndexedDB holds, or sets: 0, or nothing done, where
-  // it cannot be used.
-  async function writesRecorded(count) {
-    const base = await writesBase;
-    if (!base) return 0;
-    return new Promise((resolve) => {
-      try {
-        const done = base.transaction('log', count === undefined ? 'readonly' : 'readwrite');
-        const asked = count === undefined ? done.objectStore('log').get('writes')
-                                          : done.objectStore('log').put(count, 'writes');
-        done.oncomplete = () => resolve(count === undefined ? Number(asked.result) || 0 : count);
-        done.onerror = done.onabort = () => resolve(0);
-      } catch (e) {
-        resolve(0);
-      }
-    });
-  }
-  const pause = (millis) => new Promise((resolve) => setTimeout(resolve, millis));
-  async function lockLog() {
-    if (!navigator.locks) return;
-    const giveUp = new AbortController();
-    const timer = setTimeout(() => giveUp.abort(), LOCK_WAIT_MILLIS);
-    const locked = await new Promise((granted) => {
-      navigator.locks.request(LOCK_NAME, { signal: giveUp.signal }, () => new Promise((release) => {
-        releaseLock = release;
-        granted(true);
-      })).catch(() => granted(false));
-    });
-    clearTimeout(timer);
-    if (!locked) return;
-    const writes = await writesRecorded();
-    for (const until = performance.now() + CATCH_UP_MILLIS; store.writes() < writes && performance.now() < until;) {
-      await pause(5);
-    }
-  }
+  // The stored log held for this page alone, against its other tabs (the
+  // test sheet's too), from the reading of the log to the write of a test,
+  // or to the opening of a file (FoucaultLog.logLock). IndexedDB, where the
+  // count of writes is kept, is opened at once, so that the first lock waits
+  // for nothing more than the lock.
+  const heldLog = FoucaultLog.logLock(store, window);
+  heldLog.prepare();
+  const lockLog = () => heldLog.lock();
   // A write made under the lock: its count goes to IndexedDB before the
   // lock goes.
-  function wrote(count) {
-    if (releaseLock && count > 0) recording = writesRecorded(count);
-  }
-  function unlockLog() {
-    const release = releaseLock;
-    const recorded = recording || Promise.resolve();
-    releaseLock = null;
-    recording = null;
-    return recorded.then(() => { if (release) release(); });
-  }
+  const wrote = (count) => heldLog.wrote(count);
+  const unlockLog = () => heldLog.unlock();
 
   // Another tab may have written to the log since it was handed over (while
   // the reader judged the test): then nothing is written, and the program

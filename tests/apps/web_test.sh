@@ -24,13 +24,13 @@ bash scripts/setup.sh
 # build folder that has them already (the test command's build/), which is
 # then used as it is.
 if [ -n "${FOUCAULT_NATIVE:-}" ]; then
-  native=$FOUCAULT_NATIVE
-  [ -x "$native/foucault-replay" ] && [ -x "$native/foucault-report" ] ||
-    { echo "web test: $native has no foucault-replay and foucault-report (FOUCAULT_NATIVE)" >&2; exit 1; }
+  [ -x "$FOUCAULT_NATIVE/foucault-replay" ] && [ -x "$FOUCAULT_NATIVE/foucault-report" ] ||
+    { echo "web test: $FOUCAULT_NATIVE has no foucault-replay and foucault-report (FOUCAULT_NATIVE)" >&2; exit 1; }
+  native=$(cd "$FOUCAULT_NATIVE" && pwd)
 else
   cmake --preset web-replay >/dev/null
   cmake --build --preset web-replay -j "$(nproc)"
-  native=$(preset_dir web-replay)
+  native=$root/$(preset_dir web-replay)
 fi
 
 bash scripts/web.sh
@@ -42,8 +42,8 @@ out="$root/$web_dir/browser-test"
 mkdir -p "$out"
 cd web
 FOUCAULT_SITE="$root/$web_dir/site" \
-FOUCAULT_REPLAY="$(cd "$native" && pwd)/foucault-replay" \
-FOUCAULT_REPORT="$(cd "$native" && pwd)/foucault-report" \
+FOUCAULT_REPLAY="$native/foucault-replay" \
+FOUCAULT_REPORT="$native/foucault-report" \
 FOUCAULT_TEST_OUT="$out" \
 FOUCAULT_ONE_FILE="$root/$web_dir/one-file" \
   node --test test/keys.test.js test/page_log.test.js test/browser_test.js test/page_test.js test/log_test.js \

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "numbers/real.hpp"
@@ -107,18 +108,18 @@ class WebBackend : public Backend {
   // Puts the screen into the canvas, with the line-input cursor over it.
   void Show(const ScreenState& screen) {
     const int height = screen.Height();
-    frame_.resize(static_cast<std::size_t>(kScreenWidth) * height * 4);
-    std::array<Rgb, 16> rgb{};
-    for (std::size_t i = 0; i < rgb.size(); ++i) rgb[i] = ColourBytes(screen.palette[i]);
     const std::size_t count = static_cast<std::size_t>(kScreenWidth) * height;
-    for (std::size_t p = 0; p < count; ++p) {
-      const Rgb c = rgb[screen.pixels[p] & 15];
-      frame_[p * 4 + 0] = c.red;
-      frame_[p * 4 + 1] = c.green;
-      frame_[p * 4 + 2] = c.blue;
-      frame_[p * 4 + 3] = 255;
+    std::array<Rgb, 16> rgb{};
+    // Each colour as the canvas's four bytes (red, green, blue, opaque) in
+    // one word of the page's little-endian memory, one store a pixel.
+    std::array<std::uint32_t, 16> word{};
+    for (std::size_t i = 0; i < rgb.size(); ++i) {
+      rgb[i] = ColourBytes(screen.palette[i]);
+      word[i] = std::uint32_t{rgb[i].red} | std::uint32_t{rgb[i].green} << 8 | std::uint32_t{rgb[i].blue} << 16 |
+                std::uint32_t{255} << 24;
     }
-    web_present(frame_.data(), kScreenWidth, height);
+    for (std::size_t p = 0; p < count; ++p) frame_[p] = word[screen.pixels[p] & 15];
+    web_present(reinterpret_cast<const std::uint8_t*>(frame_.get()), kScreenWidth, height);
     ShowCursor(LineCursorOf(screen), rgb);
   }
 
@@ -159,7 +160,9 @@ class WebBackend : public Backend {
                c.blue);
   }
 
-  std::vector<std::uint8_t> frame_;
+  // Room for the tallest screen, left unfilled: each frame writes every
+  // pixel it shows.
+  std::unique_ptr<std::uint32_t[]> frame_{new std::uint32_t[static_cast<std::size_t>(kScreenWidth) * kGraphicsHeight]};
 };
 
 }  // namespace
