@@ -228,17 +228,7 @@ var Module = (function () {
     message.hidden = false;
   }
 
-  function download(blob, name) {
-    const url = URL.createObjectURL(blob);
-    const link = document.createElement('a');
-    link.href = url;
-    link.download = name;
-    link.hidden = true;
-    document.body.appendChild(link);
-    link.click();
-    link.remove();
-    setTimeout(() => URL.revokeObjectURL(url), 60000);
-  }
+  const download = FoucaultLog.download;
 
   // The frame as the program last presented it, at its own pixels in its own
   // colours, without the blinking cursor.

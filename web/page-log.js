@@ -322,9 +322,23 @@
     });
   }
 
+  // Saves `blob` as the file `name` through the page's downloads, as the
+  // program's page and the sheet both do (a page's function, not a worker's).
+  function download(blob, name) {
+    const url = URL.createObjectURL(blob);
+    const link = root.document.createElement('a');
+    link.href = url;
+    link.download = name;
+    link.hidden = true;
+    root.document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 60000);
+  }
+
   const api = {
     JUDGE_READ, JUDGE_APPEND, LOG_KEY, NAME_KEY, OPENED_KEY, WRITES_KEY, DEFAULT_NAME, LOG_ROOM, appendedLog, losesStored,
-    pictureName, storageReason, logStore, bytesOf, askReader, loadReader, LOCK_NAME, logLock,
+    pictureName, storageReason, logStore, bytesOf, askReader, loadReader, LOCK_NAME, logLock, download,
   };
   if (typeof module === 'object' && module.exports) module.exports = api;
   else root.FoucaultLog = api;

@@ -762,15 +762,7 @@
 
   function download() {
     const { text, name } = keeper.download();
-    const url = URL.createObjectURL(new Blob([text], { type: LOG_TYPE }));
-    const link = document.createElement('a');
-    link.href = url;
-    link.download = name;
-    link.hidden = true;
-    document.body.appendChild(link);
-    link.click();
-    link.remove();
-    setTimeout(() => URL.revokeObjectURL(url), 60000);
+    FoucaultLog.download(new Blob([text], { type: LOG_TYPE }), name);
     asideSaved = keeper.aside.length;
   }
   element('save-log').addEventListener('click', download);
