@@ -81,19 +81,6 @@ std::string SizeText(long long bytes) {
 // such limit), and never more than a log may be.
 long long RoomOf(double room) { return GuardedWhole<long long>(room, 0, kMaxLogBytes); }
 
-// A message of the reader about the log `name` without its name, its line
-// as "line N: ...": the page says which log it is about itself.
-std::string WithoutName(const std::string& name, const std::string& message) {
-  std::string named = LogMessage(name, 0, "");
-  named.pop_back();  // "NAME:" without the blank after it
-  if (message.rfind(named, 0) != 0) return message;
-  std::string rest = message.substr(named.size());
-  const std::size_t digits = rest.find_first_not_of("0123456789");
-  if (digits > 0 && digits != std::string::npos && rest[digits] == ':') return "line " + rest;
-  if (!rest.empty() && rest.front() == ' ') rest.erase(0, 1);
-  return rest;
-}
-
 // A read: the number of tests and the last one's singles, or the one line
 // that refuses the log. A log `size` bytes long that is larger than the
 // page keeps is refused by its size alone (its bytes need not be handed
@@ -137,7 +124,7 @@ void JudgeAppend(double room) {
     const auto moment = GuardedWhole<std::time_t>(times[i], 0, std::numeric_limits<std::time_t>::max());
     const LogRecord record = RecordOf((*tests)[i], UtcTimeText(moment), version);
     const Result<Appending> appending = AppendToLog(text, record, name);
-    if (!appending.ok()) return Answer(kJudgeRefused, WithoutName(name, appending.message()));
+    if (!appending.ok()) return Answer(kJudgeRefused, LogMessageWithoutName(name, appending.message()));
     text += appending->bytes;
     number = appending->number;
   }

@@ -235,15 +235,7 @@ Result<KeptTest> LogFile::Append(const LogRecord& record, const LogCheck& check)
                               " and goes into the log with the next test that can be kept"));
 }
 
-std::string LogFile::WithoutFile(const std::string& message) const {
-  const std::string named = path_ + ":";
-  if (message.rfind(named, 0) != 0) return message;
-  std::string rest = message.substr(named.size());
-  const std::size_t digits = rest.find_first_not_of("0123456789");
-  if (digits > 0 && digits != std::string::npos && rest[digits] == ':') return "line " + rest;
-  if (!rest.empty() && rest.front() == ' ') rest.erase(0, 1);
-  return rest;
-}
+std::string LogFile::WithoutFile(const std::string& message) const { return LogMessageWithoutName(path_, message); }
 
 Result<OpenedLog> OpenLog(const std::string& path) {
   const Descriptor file(open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666));

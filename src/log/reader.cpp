@@ -661,6 +661,16 @@ std::string LogMessage(std::string_view file_name, int line, std::string_view wh
   return message + ": " + OneLine(what);
 }
 
+std::string LogMessageWithoutName(std::string_view file_name, const std::string& message) {
+  const std::string named = OneLine(file_name) + ":";
+  if (message.rfind(named, 0) != 0) return message;
+  std::string rest = message.substr(named.size());
+  const std::size_t digits = rest.find_first_not_of("0123456789");
+  if (digits > 0 && digits != std::string::npos && rest[digits] == ':') return "line " + rest;
+  if (!rest.empty() && rest.front() == ' ') rest.erase(0, 1);
+  return rest;
+}
+
 std::string LogTooLarge(std::string_view file_name) {
   return LogMessage(file_name, 0, "is too large to be a test log (over 8 MiB)");
 }

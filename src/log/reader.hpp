@@ -92,4 +92,9 @@ LogReading ReadLogToAppend(std::string_view text, std::string_view file_name);
 // character of either shown as '?' so that it stays one line.
 std::string LogMessage(std::string_view file_name, int line, std::string_view what);
 
+// A message of LogMessage's about `file_name` without the name, for a
+// caller that names the file itself: "line N: what", or "what" for line 0;
+// any other message as it is.
+std::string LogMessageWithoutName(std::string_view file_name, const std::string& message);
+
 }  // namespace foucault

@@ -614,3 +614,28 @@ TEST(TakenTests, BadValuesAreRefusedWithTheirLine) {
 
 }  // namespace
 }  // namespace foucault
+
+namespace foucault {
+namespace {
+
+// A message about a log, without the log's name, for a caller that names it
+// itself; a message about anything else stays whole.
+TEST(LogMessages, LoseTheirNameOnlyWhereTheyBeginWithIt) {
+  const struct {
+    std::string message;
+    std::string without;
+  } cases[] = {
+      {LogMessage("mirror.foucault", 12, "test 3 has no `scale`"), "line 12: test 3 has no `scale`"},
+      {LogMessage("mirror.foucault", 0, "cannot be read: gone"), "cannot be read: gone"},
+      {LogMessage("other.foucault", 4, "bad"), "other.foucault:4: bad"},
+      {LogMessage("mirror.foucault.old", 4, "bad"), "mirror.foucault.old:4: bad"},
+      {LogMessage("odd\nname", 2, "bad"), "line 2: bad"},
+  };
+  for (const auto& c : cases) {
+    const std::string name = c.message.rfind("odd", 0) == 0 ? "odd\nname" : "mirror.foucault";
+    EXPECT_EQ(LogMessageWithoutName(name, c.message), c.without) << c.message;
+  }
+}
+
+}  // namespace
+}  // namespace foucault
