@@ -91,7 +91,7 @@ var Module = (function () {
 
   let shown = false;
   function present(rgba, width, height) {
-    if (canvas.width !== width || canvas.height !== height) {
+    if (!shown || canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
       canvas.height = height;
       applyLayout();
@@ -623,7 +623,10 @@ var Module = (function () {
   message.addEventListener('click', () => { message.hidden = true; });
   window.addEventListener('resize', applyLayout);
   again.addEventListener('click', () => window.location.reload());
-  applyLayout();
+  // The screen is laid out with its first picture (present): measuring the
+  // page before it would lay the page out once more on the way to that
+  // picture. Until then only the kind of pointer is known.
+  document.body.classList.toggle('touch', window.matchMedia('(pointer: coarse)').matches);
 
   // The frame as the program last presented it, one canvas pixel per screen
   // pixel, without the cursor (which is an overlay of its own).
@@ -674,6 +677,7 @@ var Module = (function () {
     },
     onAbort: (what) => {
       state.error = String(what);
+      applyLayout();
       unlockLog();
       openButton.disabled = true;
       status.hidden = false;
