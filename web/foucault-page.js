@@ -444,10 +444,9 @@ var Module = (function () {
   // The stored log held for this page alone, against its other tabs (the
   // test sheet's too), from the reading of the log to the write of a test,
   // or to the opening of a file (FoucaultLog.logLock). IndexedDB, where the
-  // count of writes is kept, is opened at once, so that the first lock waits
-  // for nothing more than the lock.
+  // count of writes is kept, is opened with the log's side (startLog), so
+  // that the first lock waits for nothing more than the lock.
   const heldLog = FoucaultLog.logLock(store, window);
-  heldLog.prepare();
   const lockLog = () => heldLog.lock();
   // A write made under the lock: its count goes to IndexedDB before the
   // lock goes.
@@ -645,6 +644,7 @@ var Module = (function () {
   // The log's side of the page: the reader's worker, and the stored log
   // judged while the program shows its title.
   function startLog() {
+    heldLog.prepare();
     startWorker();
     judgeStored().then((judged) => {
       judgement = judged;
