@@ -254,11 +254,15 @@ LogReading ReadLogFile(const std::string& path) {
 }
 
 Result<LogContents> ReadLogFileContents(const std::string& path) {
-  const Descriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (!file.open()) return Error(LogMessage(path, 0, "cannot be read: " + Reason(errno)));
-  Result<std::string> text = ReadOpenLog(file.fd(), path);
+  Result<std::string> text = ReadLogText(path);
   if (!text.ok()) return text.error();
   return ReadLogContents(*text, path);
+}
+
+Result<std::string> ReadLogText(const std::string& path) {
+  const Descriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (!file.open()) return Error(LogMessage(path, 0, "cannot be read: " + Reason(errno)));
+  return ReadOpenLog(file.fd(), path);
 }
 
 }  // namespace foucault

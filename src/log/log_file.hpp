@@ -97,6 +97,10 @@ Result<OpenedLog> OpenLog(const std::string& path);
 LogReading ReadLogFile(const std::string& path);
 // The same, the work after the log's last test too (ReadLogContents).
 Result<LogContents> ReadLogFileContents(const std::string& path);
+// The bytes of FILE as these read them, unchecked: a regular file, not
+// waited on, under a shared lock (an append under way finishes first), up
+// to one byte past kMaxLogBytes; or the one line of why not.
+Result<std::string> ReadLogText(const std::string& path);
 
 // The name FILE.unsaved takes for the n-th test held aside (n from 1):
 // FILE.unsaved, FILE.unsaved-2, ... The commands count these among the

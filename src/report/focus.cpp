@@ -179,31 +179,36 @@ std::optional<LeastPeakToValley> LeastPeakToValleyOverFocus(std::span<const doub
   const double rise = wavefront.back() - wavefront.front();
   double low = (rise - best) / (1 - q);
   double high = (rise + best) / (1 - q);
+  // Down to 1e-11 wave of focus (the P-V changes by at most as much as the
+  // focus, u^2 being at most 1); 200 steps take any bracket below the
+  // spacing of doubles.
+  GoldenSections(at, low, high, 200, 1e-11);
+  if (!std::isfinite(best)) return std::nullopt;
+  return LeastPeakToValley{best_c / outer2, best};
+}
+
+void GoldenSections(const std::function<double(double)>& f, double low, double high, int steps, double width) {
   const double golden = (std::sqrt(5.0) - 1) / 2;
   double x1 = high - golden * (high - low);
   double x2 = low + golden * (high - low);
-  double f1 = at(x1);
-  double f2 = at(x2);
-  // Each step keeps 0.618 of the bracket, down to 1e-11 wave of focus (the
-  // P-V changes by at most as much as the focus, u^2 being at most 1); 200
-  // steps take any bracket below the spacing of doubles.
-  for (int step = 0; step < 200 && x1 < x2 && high - low > 1e-11; ++step) {
+  double f1 = f(x1);
+  double f2 = f(x2);
+  // Each step keeps 0.618 of the bracket.
+  for (int step = 0; step < steps && x1 < x2 && high - low > width; ++step) {
     if (f1 <= f2) {
       high = x2;
       x2 = x1;
       f2 = f1;
       x1 = high - golden * (high - low);
-      f1 = at(x1);
+      f1 = f(x1);
     } else {
       low = x1;
       x1 = x2;
       f1 = f2;
       x2 = low + golden * (high - low);
-      f2 = at(x2);
+      f2 = f(x2);
     }
   }
-  if (!std::isfinite(best)) return std::nullopt;
-  return LeastPeakToValley{best_c / outer2, best};
 }
 
 }  // namespace foucault

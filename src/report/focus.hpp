@@ -2,6 +2,7 @@
 // The wavefront after the best focus, for a profile known at a few radii and
 // straight between them, as the zonal reduction gives it, over the disc or
 // over the ring a central hole leaves. Computed in double.
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -50,5 +51,11 @@ std::optional<LeastPeakToValley> LeastPeakToValleyOverFocus(std::span<const doub
 // The same with RemoveFocus of the same profile already taken (fit).
 std::optional<LeastPeakToValley> LeastPeakToValleyOverFocus(std::span<const double> radii,
                                                             std::span<const double> wavefront, const FocusRemoved& fit);
+
+// Narrows [low, high] towards the least value of `f`, which has one minimum
+// there, by golden sections: at most `steps` of them, none once the bracket
+// is `width` wide or less. `f` is called at each point tried, and the
+// caller keeps the best of them.
+void GoldenSections(const std::function<double(double)>& f, double low, double high, int steps, double width = 0);
 
 }  // namespace foucault

@@ -293,30 +293,9 @@ StarPeak Refine(const Points& p, double f0, double area2) {
     if (peak > best.strehl) best = {peak, f0 + t};
     return peak;
   };
-  const double golden = (std::sqrt(5.0) - 1) / 2;
-  double low = -kFocusStep;
-  double high = kFocusStep;
-  double t1 = high - golden * (high - low);
-  double t2 = low + golden * (high - low);
-  double p1 = at(t1);
-  double p2 = at(t2);
   // 32 sections leave the focus within 1e-8 wave of the peak's, where the
   // peak is within 1e-14 of its top.
-  for (int step = 0; step < 32; ++step) {
-    if (p1 >= p2) {
-      high = t2;
-      t2 = t1;
-      p2 = p1;
-      t1 = high - golden * (high - low);
-      p1 = at(t1);
-    } else {
-      low = t1;
-      t1 = t2;
-      p1 = p2;
-      t2 = low + golden * (high - low);
-      p2 = at(t2);
-    }
-  }
+  GoldenSections([&](double t) { return -at(t); }, -kFocusStep, kFocusStep, 32);
   return best;
 }
 

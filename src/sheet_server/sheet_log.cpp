@@ -1,14 +1,8 @@
 #include "sheet_server/sheet_log.hpp"
 
-#include <fcntl.h>
 #include <openssl/evp.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <array>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -20,18 +14,6 @@
 namespace foucault {
 
 namespace {
-
-// A descriptor closed when it goes.
-class Closing {
- public:
-  explicit Closing(int fd) : fd_(fd) {}
-  Closing(const Closing&) = delete;
-  Closing& operator=(const Closing&) = delete;
-  ~Closing() { close(fd_); }
-
- private:
-  int fd_;
-};
 
 using nlohmann::json;
 
@@ -63,39 +45,6 @@ std::string NameOf(const std::string& path) { return std::filesystem::path(path)
 std::string Dump(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
 
 SheetAnswer Refusal(int status, const std::string& line) { return {status, Dump(json{{"error", line}})}; }
-
-std::string Reason(int error) { return std::strerror(error); }
-
-// The log's bytes as they are now, read as the log layer reads them: a
-// regular file, not waited on, under a shared lock (an append under way
-// finishes first), up to one byte past the largest log.
-Result<std::string> ReadLogBytes(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return Error(LogMessage(path, 0, "cannot be read: " + Reason(errno)));
-  const Closing closing(fd);
-  struct stat st {};
-  if (fstat(fd, &st) != 0) return Error(LogMessage(path, 0, "cannot be read: " + Reason(errno)));
-  if (!S_ISREG(st.st_mode)) return Error(LogMessage(path, 0, "is not a regular file"));
-  int locked;
-  do locked = flock(fd, LOCK_SH);
-  while (locked != 0 && errno == EINTR);
-  std::string text;
-  std::array<char, 1 << 16> buffer{};
-  std::optional<std::string> failure;
-  while (static_cast<long long>(text.size()) <= kMaxLogBytes) {
-    const ssize_t n = pread(fd, buffer.data(), buffer.size(), static_cast<off_t>(text.size()));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      failure = LogMessage(path, 0, "cannot be read: " + Reason(errno));
-      break;
-    }
-    if (n == 0) break;
-    text.append(buffer.data(), static_cast<std::size_t>(n));
-  }
-  if (locked == 0) flock(fd, LOCK_UN);
-  if (failure) return Error(*failure);
-  return text;
-}
 
 std::string KeptLine(const char* what, const Result<KeptTest>& kept, const std::string& path) {
   std::string line = std::string(what) + " " + std::to_string(kept->number) + " kept in " + NameOf(path);
@@ -157,7 +106,7 @@ Result<WorkEntry> ReadOneWork(std::string_view text) {
 
 SheetAnswer SheetLog::Read() const {
   json answer = {{"name", NameOf(file_.path())}};
-  const Result<std::string> bytes = ReadLogBytes(file_.path());
+  const Result<std::string> bytes = ReadLogText(file_.path());
   if (!bytes.ok()) {
     answer["text"] = "";
     answer["id"] = LogId("");
@@ -236,7 +185,7 @@ SheetAnswer SheetLog::Append(std::string_view body) {
     if (added.ok()) id_now = LogId(seen + added->bytes);
   }
   if (id_now.empty()) {
-    const Result<std::string> bytes = ReadLogBytes(file_.path());
+    const Result<std::string> bytes = ReadLogText(file_.path());
     id_now = bytes.ok() ? LogId(*bytes) : "";
   }
   const json answer = {
