@@ -6,6 +6,15 @@ set(CMAKE_OPTIMIZE_DEPENDENCIES ON)
 # The program's arithmetic is defined operation by operation: no contraction
 # and no reassociation anywhere, tests and tools included.
 add_compile_options(-ffp-contract=off -fno-fast-math)
+# In the browser, filling and copying memory are single WebAssembly
+# instructions (bulk memory) rather than loops of stores run by the page's
+# first, unoptimised compile: the program clears its 300 KB screen more than
+# once before its first picture.
+if(EMSCRIPTEN)
+  add_compile_options(-mbulk-memory)
+  add_link_options(-mbulk-memory)
+endif()
+
 if(FOUCAULT_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   # g++ leaves the check of real-to-integer conversions out of "undefined";

@@ -60,12 +60,18 @@ var Module = (function () {
   function applyLayout() {
     const touch = window.matchMedia('(pointer: coarse)').matches;
     document.body.classList.toggle('touch', touch);
-    // What lies under the bar (the key list, the end's panel) starts where
-    // the bar ends, also where it wraps.
-    document.body.style.setProperty('--bar-height', bar.offsetHeight + 'px');
+    // Everything is measured before anything is set, so that the page is
+    // laid out once for the measures, not again after each setting.
+    const barHeight = bar.offsetHeight;
     const ratio = window.devicePixelRatio || 1;
     const width = document.documentElement.clientWidth;
-    const height = window.innerHeight - bar.offsetHeight - notes.offsetHeight;
+    const height = window.innerHeight - barHeight - notes.offsetHeight;
+    // What lies under the bar (the key list, the end's panel) starts where
+    // the bar ends, also where it wraps.
+    const barBottom = barHeight + 'px';
+    if (document.body.style.getPropertyValue('--bar-height') !== barBottom) {
+      document.body.style.setProperty('--bar-height', barBottom);
+    }
     if (touch) {
       scale = Math.min(width / SCREEN_WIDTH, height / GRAPHICS_HEIGHT);
     } else {
@@ -92,8 +98,9 @@ var Module = (function () {
   let shown = false;
   function present(rgba, width, height) {
     if (!shown || canvas.width !== width || canvas.height !== height) {
-      canvas.width = width;
-      canvas.height = height;
+      // A canvas given a size, even its own, is cleared and made anew.
+      if (canvas.width !== width) canvas.width = width;
+      if (canvas.height !== height) canvas.height = height;
       applyLayout();
     }
     // The program's own bytes, seen in place: putImageData copies them.
