@@ -20,7 +20,8 @@
 # - foucault-report --plot as a PNG against the same chart as a PDF, each
 #   the median of 11;
 # - the first tone's delay (bench/audio_bench.cpp), where it is built;
-# - the program's web page: its first frame in headless Chromium and the
+# - the program's web page: its first frame in headless Chromium, beside a
+#   bare page's (a canvas filled once, no other file), and the
 #   gzip bytes downloaded before it (web/bench/page_start.js), where the
 #   page is built (bash scripts/web.sh) and Chromium and playwright-core
 #   are there (bash tests/apps/web_test.sh installs it).
