@@ -12,7 +12,7 @@
 //
 // SITE is the site's folder, PARTS the folder of the single-file modules
 // (a script of PARTS stands for the site's script of the same name), PAGE
-// the page's file name in SITE, OUT the file to write; each FROM=TO turns a
+// the page (its source, or its name in SITE), OUT the file to write; each FROM=TO turns a
 // link to FROM into one to TO (the other page's single file).
 const fs = require('fs');
 const path = require('path');
@@ -48,7 +48,7 @@ function namedScripts(text, found) {
 const inScript = (text) => text.replace(/<\/(script)/gi, '<\\/$1');
 const inStyle = (text) => text.replace(/<\/(style)/gi, '<\\/$1');
 
-let html = fs.readFileSync(path.join(site, page), 'utf8');
+let html = fs.readFileSync(path.resolve(site, page), 'utf8');
 // What only the site does (fetching a module beside the page) is left out.
 html = html.replace(/[ \t]*<script data-site-only>[\s\S]*?<\/script>\n?/g, '');
 const pageScripts = [...html.matchAll(/<script\b[^>]*\bsrc="([^"]+)"[^>]*><\/script>/g)].map((m) => m[1]);
