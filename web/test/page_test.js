@@ -127,6 +127,40 @@ const SECOND_TEST = [
 ];
 const LOGGED_SESSION = [...FIRST_TEST, ...SECOND_TEST, ['5']];
 
+// Each file the page and its workers asked for, in the order asked, with
+// whether it was asked for before the program's first picture.
+test('before its first picture the page asks for itself and the program\'s module alone, the log\'s reader after',
+  async () => {
+    const context = await browser.newContext(DESKTOP);
+    try {
+      const page = await context.newPage();
+      const asked = [];
+      context.on('request', (request) => {
+        if (request.url().startsWith(origin)) asked.push(request);
+      });
+      await page.goto(`${origin}/`);
+      const shown = await page.waitForFunction(() => {
+        const [entry] = performance.getEntriesByName('foucault-first-frame');
+        return entry && performance.timeOrigin + entry.startTime;
+      }, null, { polling: 10, timeout: 30000 });
+      const firstPicture = await shown.jsonValue();
+      // The log's side starts after the picture: its worker and the
+      // reader's module.
+      await page.waitForFunction(() => window.foucault.state.log !== null, null, { timeout: 30000 });
+      await page.waitForLoadState('networkidle');
+      await Promise.all(asked.map((request) => request.response().catch(() => null)));
+      const paths = (requests) => requests.map((request) => new URL(request.url()).pathname);
+      const before = asked.filter((request) => request.timing().startTime <= firstPicture);
+      const after = asked.filter((request) => request.timing().startTime > firstPicture);
+      assert.deepStrictEqual(paths(before).sort(), ['/', '/foucault.wasm']);
+      for (const file of ['/page-log.js', '/log-core.js', '/log-core.wasm']) {
+        assert.ok(paths(after).includes(file), `${file} is not asked for after the first picture: ${paths(after)}`);
+      }
+    } finally {
+      await context.close();
+    }
+  });
+
 test('the screen fills the window at the largest whole scale of device pixels, and spans a phone', async (t) => {
   const cases = [
     { name: 'a 1280 x 1024 window', options: { viewport: { width: 1280, height: 1024 } }, devicePixels: 2, beside: false },
