@@ -16,9 +16,10 @@
 #   to the menu with the log's last test);
 # - the headless worked example (foucault-replay of docs/sessions/guide.keys)
 #   with its 13 snapshots, against the same script with every snapshot a
-#   plain {wait}, each the median of 21 runs into a new folder;
+#   plain {wait}, each the median of 21 runs into a new folder, the two
+#   taken in turns;
 # - foucault-report --plot as a PNG against the same chart as a PDF, each
-#   the median of 11;
+#   the median of 11, in turns;
 # - the first tone's delay (bench/audio_bench.cpp), where it is built;
 # - the program's web page: its first frame in headless Chromium, beside a
 #   bare page's (a canvas filled once, no other file), and the
@@ -181,32 +182,44 @@ for tests in 1 100 10000; do
   printf '%-32s%s\n' "start, log of $tests tests:" "$(python3 scripts/start_probe.py --runs 5 --key x -- "$bin" "$work/start.foucault")"
 done
 
-# The median in milliseconds of running a command N times, each in a new
-# empty folder ({} in the command), as a user's first run writes new files.
-median_ms() {  # runs command...
-  local runs=$1 i folder t0 t1
-  shift
+# The microseconds of one run of a command in a new empty folder ({} in the
+# command), as a user's first run writes new files.
+run_us() {  # command...
+  local folder t0 t1
+  folder=$(mktemp -d "$work/run.XXXXXX")
+  # The shell's own clock, in microseconds: no process started to read it.
+  t0=${EPOCHREALTIME//[!0-9]/}
+  "${@//\{\}/$folder}" >/dev/null 2>&1 || { echo "failed: $*" >&2; exit 1; }
+  t1=${EPOCHREALTIME//[!0-9]/}
+  rm -rf "$folder"
+  echo $((t1 - t0))
+}
+# The medians in milliseconds of two commands, each run N times, in turns,
+# so that both meet the machine as it is: "A B".
+paired_ms() {  # runs "command a" "command b" (each word-split, no quoting inside)
+  local runs=$1 i
+  # shellcheck disable=SC2086
   for ((i = 0; i < runs; i++)); do
-    folder=$(mktemp -d "$work/run.XXXXXX")
-    # The shell's own clock, in microseconds: no process started to read it.
-    t0=${EPOCHREALTIME//[!0-9]/}
-    "${@//\{\}/$folder}" >/dev/null 2>&1 || { echo "failed: $*" >&2; exit 1; }
-    t1=${EPOCHREALTIME//[!0-9]/}
-    rm -rf "$folder"
-    echo $((t1 - t0))
-  done | sort -n | awk '{ a[NR] = $1 } END { printf "%.1f", a[int((NR + 1) / 2)] / 1000 }'
+    echo "a $(run_us $2)"
+    echo "b $(run_us $3)"
+  done >"$work/paired"
+  for which in a b; do
+    awk -v w="$which" '$1 == w { print $2 }' "$work/paired" | sort -n |
+      awk '{ v[NR] = $1 } END { printf "%.1f ", v[int((NR + 1) / 2)] / 1000 }'
+  done
+  echo
 }
 replay="$dir/foucault-replay"
 if [ -x "$replay" ]; then
   sed 's/{snap [^}]*}/{wait}/g' docs/sessions/guide.keys >"$work/guide-without-snapshots.keys"
-  with=$(median_ms 21 "$replay" docs/sessions/guide.keys {})
-  without=$(median_ms 21 "$replay" "$work/guide-without-snapshots.keys" {})
+  read -r with without < <(paired_ms 21 "$replay docs/sessions/guide.keys {}" \
+    "$replay $work/guide-without-snapshots.keys {}")
   echo "headless worked example, 13 snapshots: $with ms; without snapshots: $without ms (goal: at most 17 ms)"
 fi
 report="$dir/foucault-report"
 if [ -x "$report" ]; then
-  png=$(median_ms 11 "$report" --plot {}/plot.png docs/examples/mirror.foucault)
-  pdf=$(median_ms 11 "$report" --plot {}/plot.pdf docs/examples/mirror.foucault)
+  read -r png pdf < <(paired_ms 11 "$report --plot {}/plot.png docs/examples/mirror.foucault" \
+    "$report --plot {}/plot.pdf docs/examples/mirror.foucault")
   awk -v a="$png" -v b="$pdf" 'BEGIN {
     printf "foucault-report --plot: PNG %.1f ms, PDF %.1f ms: %.2f times the PDF (goal: at most 3.5; PNG at most 35 ms)\n", a, b, a / b }'
 fi
