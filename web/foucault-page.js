@@ -250,16 +250,7 @@ var Module = (function () {
 
   // --- The test log -------------------------------------------------------
 
-  let storage = null;
-  let storageProblem = null;
-  try {
-    storage = window.localStorage;
-    if (!storage) storageProblem = 'the browser has no storage for pages';
-  } catch (e) {
-    storageProblem = FoucaultLog.storageReason(e);
-  }
-  const refuse = () => { throw new Error(storageProblem); };
-  const store = FoucaultLog.logStore(storage || { getItem: refuse, setItem: refuse, removeItem: refuse });
+  const store = FoucaultLog.pageStore(window);
   const encoder = new TextEncoder();
   const decoder = new TextDecoder('utf-8', { ignoreBOM: true });
   // What the page hands the program: a text (the stored log, the bytes

@@ -142,6 +142,22 @@
     };
   }
 
+  // The log in `scope`'s own storage (a page's localStorage), as logStore
+  // keeps it; where the page has none, or may not use it, every call
+  // answers why.
+  function pageStore(scope) {
+    let storage = null;
+    let problem = null;
+    try {
+      storage = scope.localStorage;
+      if (!storage) problem = 'the browser has no storage for pages';
+    } catch (e) {
+      problem = storageReason(e);
+    }
+    const refuse = () => { throw new Error(problem); };
+    return logStore(storage || { getItem: refuse, setItem: refuse, removeItem: refuse });
+  }
+
   // The stored log held for one page alone against the other tabs of the
   // site, the program's page and the test sheet alike, from its reading to
   // its write: the Web Lock LOCK_NAME where the browser has them (a page
@@ -338,7 +354,7 @@
 
   const api = {
     JUDGE_READ, JUDGE_APPEND, LOG_KEY, NAME_KEY, OPENED_KEY, WRITES_KEY, DEFAULT_NAME, LOG_ROOM, appendedLog, losesStored,
-    pictureName, storageReason, logStore, bytesOf, askReader, loadReader, LOCK_NAME, logLock, download,
+    pictureName, storageReason, logStore, pageStore, bytesOf, askReader, loadReader, LOCK_NAME, logLock, download,
   };
   if (typeof module === 'object' && module.exports) module.exports = api;
   else root.FoucaultLog = api;

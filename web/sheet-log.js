@@ -106,16 +106,7 @@
   // --- Alone: the log in the browser's storage ------------------------------
 
   function alone(calls, scope) {
-    let storage = null;
-    let storageProblem = null;
-    try {
-      storage = scope.localStorage;
-      if (!storage) storageProblem = 'the browser has no storage for pages';
-    } catch (e) {
-      storageProblem = root.FoucaultLog.storageReason(e);
-    }
-    const refuse = () => { throw new Error(storageProblem); };
-    const store = root.FoucaultLog.logStore(storage || { getItem: refuse, setItem: refuse, removeItem: refuse });
+    const store = root.FoucaultLog.pageStore(scope);
     const lock = root.FoucaultLog.logLock(store, scope);
     lock.prepare();
     let session = null;
@@ -214,53 +205,52 @@
       };
     };
 
-    keeper.keep = async (sheet) => {
-      if (keeper.problem) return { kept: false, said: `test not kept: ${keeper.problem}` };
-      let why = 'the browser\'s storage cannot be read';
+    // Under the log's lock, writes into the stored log what `add(stored, k)`
+    // adds to it, when the stored log is still the sheet's (k: how many of
+    // the tests kept aside it holds already). Answers `add`'s answer, with
+    // the `text` written; or { why } it was not written, `add`'s refusal
+    // included, and `full` when the log would pass the browser's room.
+    const writeAdded = async (add, full) => {
       await lock.lock();
       try {
         const now = store.load();
-        if (now.ok) {
-          const stored = now.value || '';
-          const k = heldBy(stored, reopened());
-          if (k === null) {
-            why = 'the stored log is another one now (opened in another tab?)';
-          } else {
-            let text = stored;
-            let number = 0;
-            let refused = null;
-            for (const one of [...keeper.aside.slice(k), sheet]) {
-              const appended = await calls.append(text, one);
-              if (appended.error) {
-                refused = appended.error;
-                break;
-              }
-              text += appended.bytes;
-              number = appended.number;
-            }
-            if (refused) {
-              why = refused;
-            } else if (utf8Size(text) > root.FoucaultLog.LOG_ROOM) {
-              why = 'the log would pass the 5 MB this browser keeps of it: download it, and keep new tests in a new log';
-            } else {
-              const put = store.write(text);
-              if (put.ok) {
-                lock.wrote(put.value);
-                const moved = keeper.aside.length - k;
-                hold(keeper.log.name, text);
-                remember();
-                let said = `test ${number} kept in ${keeper.log.name}`;
-                if (moved > 0) said += `, after the ${moved === 1 ? 'test' : `${moved} tests`} kept aside before it`;
-                return { kept: true, number, said };
-              }
-              why = put.error;
-            }
-          }
-        }
+        if (!now.ok) return { why: 'the browser\'s storage cannot be read' };
+        const stored = now.value || '';
+        const k = heldBy(stored, reopened());
+        if (k === null) return { why: 'the stored log is another one now (opened in another tab?)' };
+        const added = await add(stored, k);
+        if (added.why !== undefined) return added;
+        if (utf8Size(added.text) > root.FoucaultLog.LOG_ROOM) return { why: full };
+        const put = store.write(added.text);
+        if (!put.ok) return { why: put.error };
+        lock.wrote(put.value);
+        hold(keeper.log.name, added.text);
+        return added;
       } finally {
         await lock.unlock();
       }
-      return keepAside(sheet, why);
+    };
+
+    // The tests kept aside that the stored log lacks, then `sheet`.
+    keeper.keep = async (sheet) => {
+      if (keeper.problem) return { kept: false, said: `test not kept: ${keeper.problem}` };
+      const written = await writeAdded(async (stored, k) => {
+        let text = stored;
+        let number = 0;
+        for (const one of [...keeper.aside.slice(k), sheet]) {
+          const appended = await calls.append(text, one);
+          if (appended.error) return { why: appended.error };
+          text += appended.bytes;
+          number = appended.number;
+        }
+        return { text, number, moved: keeper.aside.length - k };
+      }, 'the log would pass the 5 MB this browser keeps of it: download it, and keep new tests in a new log');
+      if (written.why !== undefined) return keepAside(sheet, written.why);
+      remember();
+      const { number, moved } = written;
+      let said = `test ${number} kept in ${keeper.log.name}`;
+      if (moved > 0) said += `, after the ${moved === 1 ? 'test' : `${moved} tests`} kept aside before it`;
+      return { kept: true, number, said };
     };
 
     keeper.keepWork = async (work) => {
@@ -268,35 +258,12 @@
       if (keeper.aside.length > 0) {
         return { kept: false, said: 'work not kept: the sheet keeps tests aside; keep a test into the stored log first' };
       }
-      let why = 'the browser\'s storage cannot be read';
-      await lock.lock();
-      try {
-        const now = store.load();
-        if (now.ok) {
-          const stored = now.value || '';
-          if (heldBy(stored, reopened()) === null) {
-            why = 'the stored log is another one now (opened in another tab?)';
-          } else {
-            const appended = await calls.appendWork(stored, work);
-            if (appended.error) {
-              why = appended.error;
-            } else if (utf8Size(stored + appended.bytes) > root.FoucaultLog.LOG_ROOM) {
-              why = 'the log would pass the 5 MB this browser keeps of it';
-            } else {
-              const put = store.write(stored + appended.bytes);
-              if (put.ok) {
-                lock.wrote(put.value);
-                hold(keeper.log.name, stored + appended.bytes);
-                return { kept: true, said: `work kept in ${keeper.log.name}` };
-              }
-              why = put.error;
-            }
-          }
-        }
-      } finally {
-        await lock.unlock();
-      }
-      return { kept: false, said: `work not kept: ${why}` };
+      const written = await writeAdded(async (stored) => {
+        const appended = await calls.appendWork(stored, work);
+        return appended.error ? { why: appended.error } : { text: stored + appended.bytes };
+      }, 'the log would pass the 5 MB this browser keeps of it');
+      if (written.why !== undefined) return { kept: false, said: `work not kept: ${written.why}` };
+      return { kept: true, said: `work kept in ${keeper.log.name}` };
     };
 
     // The stored log when it is the sheet's and nothing is kept aside (it

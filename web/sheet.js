@@ -140,17 +140,26 @@
 
   const zoneCount = () => radiiBox.querySelectorAll('input').length;
 
+  // A field for one number, the phone's decimal keyboard up and nothing
+  // corrected as it is typed; Enter goes on to the next.
+  function numberField(className) {
+    const input = document.createElement('input');
+    input.type = 'text';
+    input.className = className;
+    input.inputMode = 'decimal';
+    input.enterKeyHint = 'next';
+    input.autocomplete = 'off';
+    input.setAttribute('autocorrect', 'off');
+    input.spellcheck = false;
+    return input;
+  }
+
   function setRadiiCount(count, values) {
     const have = radiiBox.querySelectorAll('label');
     for (let i = have.length; i < count; ++i) {
       const label = document.createElement('label');
       label.textContent = `r${i + 1} `;
-      const input = document.createElement('input');
-      input.type = 'text';
-      input.className = 'number radius';
-      input.inputMode = 'decimal';
-      input.enterKeyHint = 'next';
-      input.autocomplete = 'off';
+      const input = numberField('number radius');
       input.setAttribute('aria-label', `outer radius of zone ${i + 1}`);
       input.addEventListener('input', () => {
         radiiFrom = 'own';
@@ -182,16 +191,12 @@
       }
       return;
     }
-    radiiBox.querySelectorAll('input').forEach((input, i) => { input.placeholder = suggestion.suggested[i] || ''; });
-    if (radiiFrom === 'own') {
-      if (suggestion.zones !== zoneCount()) {
-        const kept = [...radiiBox.querySelectorAll('input')].map((input) => input.value);
-        setRadiiCount(suggestion.zones, kept);
-        radiiBox.querySelectorAll('input').forEach((input, i) => { input.placeholder = suggestion.suggested[i] || ''; });
-      }
-      return;
+    if (radiiFrom !== 'own') {
+      setRadiiCount(suggestion.zones, suggestion[radiiFrom]);
+    } else if (suggestion.zones !== zoneCount()) {
+      setRadiiCount(suggestion.zones, [...radiiBox.querySelectorAll('input')].map((input) => input.value));
     }
-    setRadiiCount(suggestion.zones, suggestion[radiiFrom]);
+    // The suggestion shows in every field, the user's own radii's too.
     radiiBox.querySelectorAll('input').forEach((input, i) => { input.placeholder = suggestion.suggested[i] || ''; });
   }
 
@@ -203,14 +208,7 @@
 
   function makeCell(pass, zone) {
     const td = document.createElement('td');
-    const input = document.createElement('input');
-    input.type = 'text';
-    input.className = 'reading';
-    input.inputMode = 'decimal';
-    input.enterKeyHint = 'next';
-    input.autocomplete = 'off';
-    input.setAttribute('autocorrect', 'off');
-    input.spellcheck = false;
+    const input = numberField('reading');
     td.appendChild(input);
     label(input, pass, zone);
     return td;

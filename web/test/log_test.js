@@ -81,13 +81,18 @@ async function openWindow({ stored, name, options = DESKTOP } = {}) {
 
 // A tab of the program in `context`, waiting on its title.
 async function openTab(context) {
+  const tab = await loadTab(context);
+  await tab.settle(0);
+  return tab;
+}
+
+// The same, as soon as the page is loaded: the program may not wait yet.
+async function loadTab(context) {
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   await page.goto(`${origin}/`);
-  const watched = watch(page);
-  await watched.settle(0);
-  return { page, errors, ...watched };
+  return { page, errors, ...watch(page) };
 }
 
 // Types each group of keys once the program has settled on the one before.
@@ -402,11 +407,8 @@ test('the title shows before the log is judged, and its last test is entered aft
     }
     const slow = await slowReaderWindow({ stored: LOG_A, name: 'mirror.foucault' });
     try {
-      const page = await slow.context.newPage();
-      const errors = [];
-      page.on('pageerror', (error) => errors.push(error.message));
-      await page.goto(`${origin}/`);
-      const tab = { page, ...watch(page) };
+      const tab = await loadTab(slow.context);
+      const { page } = tab;
       await t.test('the title, while the reader has not answered', async () => {
         await untilFrame(tab, title, 'its title');
         // The worker has asked for the reader, which has not come.
@@ -428,61 +430,43 @@ test('the title shows before the log is judged, and its last test is entered aft
         await untilFrame(tab, menu, 'the menu with the log\'s last test');
         assert.strictEqual((await tab.state()).log, 'kept');
       });
-      assert.deepStrictEqual(errors, []);
+      assert.deepStrictEqual(tab.errors, []);
     } finally {
       slow.release();
       await slow.context.close();
     }
   });
 
-test('a test typed while the log is judged is kept in it once the judgement comes', async () => {
-  const expected = replayedLog('slow-reader', [['x'], ...TESTS[0]], 'mirror.foucault', LOG_A);
-  const slow = await slowReaderWindow({ stored: LOG_A, name: 'mirror.foucault' });
-  try {
-    const page = await slow.context.newPage();
-    const errors = [];
-    page.on('pageerror', (error) => errors.push(error.message));
-    await page.goto(`${origin}/`);
-    const tab = { page, ...watch(page) };
-    await page.waitForFunction(() => performance.getEntriesByName('foucault-first-frame').length > 0, null,
-      { polling: 10 });
-    // The title key and the whole test, typed before the reader answers.
-    for (const key of [['x'], ...TESTS[0]].flat()) await page.keyboard.press(key);
-    assert.strictEqual(await storedLog(page), LOG_A);
-    slow.release();
-    await page.waitForFunction(() => window.foucault.state.appended > 0, null, { polling: 10, timeout: 60000 });
-    await tab.settle(0);
-    assert.strictEqual(await message(tab), `test ${testCount(LOG_A) + 1} kept in mirror.foucault`);
-    assert.strictEqual(withoutTimes(await storedLog(page)), withoutTimes(expected));
-    assert.deepStrictEqual(errors, []);
-  } finally {
-    slow.release();
-    await slow.context.close();
-  }
-});
-
-test('a page without workers whose reader is slow shows its title first and keeps its test', async () => {
-  const expected = replayedLog('no-worker-slow', [['x'], ...TESTS[0]], 'mirror.foucault', LOG_A);
-  const slow = await slowReaderWindow({ stored: LOG_A, name: 'mirror.foucault' });
-  await slow.context.addInitScript(() => { delete window.Worker; });
-  try {
-    const page = await slow.context.newPage();
-    const errors = [];
-    page.on('pageerror', (error) => errors.push(error.message));
-    await page.goto(`${origin}/`);
-    const tab = { page, ...watch(page) };
-    await page.waitForFunction(() => performance.getEntriesByName('foucault-first-frame').length > 0, null,
-      { polling: 10 });
-    assert.strictEqual((await tab.state()).log, null);
-    for (const key of [['x'], ...TESTS[0]].flat()) await page.keyboard.press(key);
-    slow.release();
-    await page.waitForFunction(() => window.foucault.state.appended > 0, null, { polling: 10, timeout: 60000 });
-    await tab.settle(0);
-    assert.strictEqual(await message(tab), `test ${testCount(LOG_A) + 1} kept in mirror.foucault`);
-    assert.strictEqual(withoutTimes(await storedLog(page)), withoutTimes(expected));
-    assert.deepStrictEqual(errors, []);
-  } finally {
-    slow.release();
-    await slow.context.close();
-  }
-});
+// A test typed while the reader is held back, on a page whose worker reads
+// the log and on one without workers, whose page loads the reader itself.
+for (const { name, label, workers } of [
+  { name: 'a test typed while the log is judged is kept in it once the judgement comes', label: 'slow-reader',
+    workers: true },
+  { name: 'a page without workers whose reader is slow shows its title first and keeps its test',
+    label: 'no-worker-slow', workers: false },
+]) {
+  test(name, async () => {
+    const expected = replayedLog(label, [['x'], ...TESTS[0]], 'mirror.foucault', LOG_A);
+    const slow = await slowReaderWindow({ stored: LOG_A, name: 'mirror.foucault' });
+    if (!workers) await slow.context.addInitScript(() => { delete window.Worker; });
+    try {
+      const tab = await loadTab(slow.context);
+      const { page } = tab;
+      await page.waitForFunction(() => performance.getEntriesByName('foucault-first-frame').length > 0, null,
+        { polling: 10 });
+      assert.strictEqual((await tab.state()).log, null);
+      // The title key and the whole test, typed before the reader answers.
+      for (const key of [['x'], ...TESTS[0]].flat()) await page.keyboard.press(key);
+      assert.strictEqual(await storedLog(page), LOG_A);
+      slow.release();
+      await page.waitForFunction(() => window.foucault.state.appended > 0, null, { polling: 10, timeout: 60000 });
+      await tab.settle(0);
+      assert.strictEqual(await message(tab), `test ${testCount(LOG_A) + 1} kept in mirror.foucault`);
+      assert.strictEqual(withoutTimes(await storedLog(page)), withoutTimes(expected));
+      assert.deepStrictEqual(tab.errors, []);
+    } finally {
+      slow.release();
+      await slow.context.close();
+    }
+  });
+}

@@ -7,6 +7,7 @@ const { test } = require('node:test');
 
 const {
   LOG_KEY, NAME_KEY, OPENED_KEY, WRITES_KEY, DEFAULT_NAME, appendedLog, losesStored, pictureName, logStore,
+  pageStore,
 } = require('../page-log.js');
 const { BLANK, fieldKeys } = require('../typing.js');
 
@@ -145,6 +146,21 @@ test('the stored log', async (t) => {
     assert.strictEqual(storage.data.get(OPENED_KEY), 'before');
     assert.strictEqual(storage.data.get(LOG_KEY), RECORD);
     assert.strictEqual(storage.data.has(NAME_KEY), false);
+  });
+  await t.test('is the page\'s own, or says why the page has none', () => {
+    const denied = Object.assign(new Error('The operation is insecure.'), { name: 'SecurityError' });
+    const cases = [
+      { scope: { localStorage: fakeStorage({ [LOG_KEY]: RECORD }) }, load: { ok: true, value: RECORD } },
+      { scope: { localStorage: null }, load: { ok: false, error: 'the browser has no storage for pages' } },
+      { scope: { get localStorage() { throw denied; } }, load: { ok: false, error: 'The operation is insecure.' } },
+      { scope: { get localStorage() { throw quota(); } },
+        load: { ok: false, error: "the browser's storage for this page is full" } },
+    ];
+    for (const { scope, load } of cases) {
+      const store = pageStore(scope);
+      assert.deepStrictEqual(store.load(), load);
+      if (!load.ok) assert.deepStrictEqual(store.write(RECORD), { ok: false, error: load.error });
+    }
   });
   await t.test('a file opened where there was none leaves none when it cannot be kept', () => {
     const storage = fakeStorage({}, (how, key) => how === 'set' && key === NAME_KEY && quota());
