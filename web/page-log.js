@@ -354,7 +354,7 @@
 
   const api = {
     JUDGE_READ, JUDGE_APPEND, LOG_KEY, NAME_KEY, OPENED_KEY, WRITES_KEY, DEFAULT_NAME, LOG_ROOM, appendedLog, losesStored,
-    pictureName, storageReason, logStore, pageStore, bytesOf, askReader, loadReader, LOCK_NAME, logLock, download,
+    pictureName, logStore, pageStore, bytesOf, askReader, loadReader, logLock, download,
   };
   if (typeof module === 'object' && module.exports) module.exports = api;
   else root.FoucaultLog = api;

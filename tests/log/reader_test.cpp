@@ -622,19 +622,17 @@ namespace {
 // itself; a message about anything else stays whole.
 TEST(LogMessages, LoseTheirNameOnlyWhereTheyBeginWithIt) {
   const struct {
+    std::string name;
     std::string message;
     std::string without;
   } cases[] = {
-      {LogMessage("mirror.foucault", 12, "test 3 has no `scale`"), "line 12: test 3 has no `scale`"},
-      {LogMessage("mirror.foucault", 0, "cannot be read: gone"), "cannot be read: gone"},
-      {LogMessage("other.foucault", 4, "bad"), "other.foucault:4: bad"},
-      {LogMessage("mirror.foucault.old", 4, "bad"), "mirror.foucault.old:4: bad"},
-      {LogMessage("odd\nname", 2, "bad"), "line 2: bad"},
+      {"mirror.foucault", LogMessage("mirror.foucault", 12, "test 3 has no `scale`"), "line 12: test 3 has no `scale`"},
+      {"mirror.foucault", LogMessage("mirror.foucault", 0, "cannot be read: gone"), "cannot be read: gone"},
+      {"mirror.foucault", LogMessage("other.foucault", 4, "bad"), "other.foucault:4: bad"},
+      {"mirror.foucault", LogMessage("mirror.foucault.old", 4, "bad"), "mirror.foucault.old:4: bad"},
+      {"odd\nname", LogMessage("odd\nname", 2, "bad"), "line 2: bad"},
   };
-  for (const auto& c : cases) {
-    const std::string name = c.message.rfind("odd", 0) == 0 ? "odd\nname" : "mirror.foucault";
-    EXPECT_EQ(LogMessageWithoutName(name, c.message), c.without) << c.message;
-  }
+  for (const auto& c : cases) EXPECT_EQ(LogMessageWithoutName(c.name, c.message), c.without) << c.message;
 }
 
 }  // namespace

@@ -4,12 +4,12 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "conic_rays.hpp"
 #include "reduction/mirror.hpp"
 #include "reduction/taking.hpp"
+#include "single_bits.hpp"
 #include "worked_example.hpp"
 
 namespace foucault {
@@ -91,12 +91,7 @@ TEST(FixedSourceTaking, ASpheresEqualReadingsStayEqual) {
   for (const float r : test->readings) EXPECT_EQ(r, test->readings.front());
 }
 
-// A single's bits (the web build's library has no std::bit_cast).
-std::uint32_t Bits(float x) {
-  std::uint32_t bits = 0;
-  std::memcpy(&bits, &x, sizeof bits);
-  return bits;
-}
+using testing::BitsOf;
 
 // Passes whose mean is the worked example's readings are the worked
 // example, bit for bit.
@@ -112,7 +107,7 @@ TEST(Passes, WhoseMeanIsTheWorkedExampleAreIt) {
   const Result<TestInput> test = ScreensTest(t);
   ASSERT_TRUE(test.ok()) << test.message();
   ASSERT_EQ(test->readings.size(), 4u);
-  for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(Bits(test->readings[i]), Bits(w.readings[i])) << "zone " << i + 1;
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(BitsOf(test->readings[i]), BitsOf(w.readings[i])) << "zone " << i + 1;
   EXPECT_EQ(test->radii, w.radii);
 }
 
@@ -128,8 +123,8 @@ TEST(Passes, OneMillimetrePassOfAMovingSourceIsItself) {
   ASSERT_TRUE(t.AsTheScreensTakeIt());
   const Result<TestInput> test = ScreensTest(t);
   ASSERT_TRUE(test.ok());
-  for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(Bits(test->readings[i]), Bits(t.passes[0][i]));
-  EXPECT_EQ(Bits(test->D), Bits(t.D));
+  for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(BitsOf(test->readings[i]), BitsOf(t.passes[0][i]));
+  EXPECT_EQ(BitsOf(test->D), BitsOf(t.D));
 }
 
 // An inch is 25.4 mm: every length of an inch test, as the single nearest

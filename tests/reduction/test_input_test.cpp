@@ -9,6 +9,7 @@
 
 #include "reduction/mirror.hpp"
 #include "reduction/test_input.hpp"
+#include "single_bits.hpp"
 #include "worked_example.hpp"
 
 namespace foucault {
@@ -69,18 +70,8 @@ TEST(EnterTest, RefusesWhatTheScreensCannotStore) {
   EXPECT_EQ(refused.message(), "a test needs one radius and one reading per zone");
 }
 
-// A single's bits, and the single of some bits (the web build's library
-// has no std::bit_cast).
-std::uint32_t BitsOf(float value) {
-  std::uint32_t bits = 0;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
-float SingleOf(std::uint32_t bits) {
-  float value = 0;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
-}
+using testing::BitsOf;
+using testing::SingleOf;
 
 // Tests handed between two modules as a row of singles come back as they
 // went, bit for bit: a negative zero, a subnormal, a NaN's payload, the
