@@ -17,6 +17,8 @@
 const fs = require('fs');
 const path = require('path');
 
+const { writeScripts } = require('./inline-scripts.js');
+
 const [site, parts, page, out, ...renames] = process.argv.slice(2);
 if (!out) {
   console.error('usage: node web/one-file.js SITE PARTS PAGE OUT [FROM=TO ...]');
@@ -44,8 +46,7 @@ function namedScripts(text, found) {
   return found;
 }
 
-// Text inside <script> or <style> ends only at its closing tag.
-const inScript = (text) => text.replace(/<\/(script)/gi, '<\\/$1');
+// Text inside <style> ends only at its closing tag, as a script's does.
 const inStyle = (text) => text.replace(/<\/(style)/gi, '<\\/$1');
 
 let html = fs.readFileSync(path.resolve(site, page), 'utf8');
@@ -102,14 +103,7 @@ const table = Object.fromEntries(workerFiles);
 const shim = `<script>(${workersFromText.toString()})(${JSON.stringify(table)});</script>`;
 
 html = html.replace(/<link rel="stylesheet" href="([^"]+)">/g, (_, name) => `<style>\n${inStyle(source(name))}</style>`);
-let first = true;
-html = html.replace(/<script\b([^>]*)\bsrc="([^"]+)"([^>]*)><\/script>/g, (_, before, name, after) => {
-  const attributes = (before + after).replace(/\s+(defer|async)\b/g, '').replace(/\s+$/, '');
-  const tag = `<script${attributes}>\n${inScript(source(name))}\n</script>`;
-  const withShim = first ? shim + '\n' + tag : tag;
-  first = false;
-  return withShim;
-});
+html = writeScripts(html, source, shim + '\n').html;
 for (const rename of renames) {
   const [from, to] = rename.split('=');
   html = html.split(`href="${from}"`).join(`href="${to}"`);
