@@ -196,12 +196,12 @@ run_us() {  # command...
 }
 # The medians in milliseconds of two commands, each run N times, in turns,
 # so that both meet the machine as it is: "A B".
-paired_ms() {  # runs "command a" "command b" (each word-split, no quoting inside)
+paired_ms() {  # runs name-of-array-a name-of-array-b (each array a command)
   local runs=$1 i
-  # shellcheck disable=SC2086
+  local -n command_a=$2 command_b=$3
   for ((i = 0; i < runs; i++)); do
-    echo "a $(run_us $2)"
-    echo "b $(run_us $3)"
+    echo "a $(run_us "${command_a[@]}")"
+    echo "b $(run_us "${command_b[@]}")"
   done >"$work/paired"
   for which in a b; do
     awk -v w="$which" '$1 == w { print $2 }' "$work/paired" | sort -n |
@@ -212,14 +212,16 @@ paired_ms() {  # runs "command a" "command b" (each word-split, no quoting insid
 replay="$dir/foucault-replay"
 if [ -x "$replay" ]; then
   sed 's/{snap [^}]*}/{wait}/g' docs/sessions/guide.keys >"$work/guide-without-snapshots.keys"
-  read -r with without < <(paired_ms 21 "$replay docs/sessions/guide.keys {}" \
-    "$replay $work/guide-without-snapshots.keys {}")
+  with_snapshots=("$replay" docs/sessions/guide.keys {})
+  without_snapshots=("$replay" "$work/guide-without-snapshots.keys" {})
+  read -r with without < <(paired_ms 21 with_snapshots without_snapshots)
   echo "headless worked example, 13 snapshots: $with ms; without snapshots: $without ms (goal: at most 17 ms)"
 fi
 report="$dir/foucault-report"
 if [ -x "$report" ]; then
-  read -r png pdf < <(paired_ms 11 "$report --plot {}/plot.png docs/examples/mirror.foucault" \
-    "$report --plot {}/plot.pdf docs/examples/mirror.foucault")
+  plot_png=("$report" --plot {}/plot.png docs/examples/mirror.foucault)
+  plot_pdf=("$report" --plot {}/plot.pdf docs/examples/mirror.foucault)
+  read -r png pdf < <(paired_ms 11 plot_png plot_pdf)
   awk -v a="$png" -v b="$pdf" 'BEGIN {
     printf "foucault-report --plot: PNG %.1f ms, PDF %.1f ms: %.2f times the PDF (goal: at most 3.5; PNG at most 35 ms)\n", a, b, a / b }'
 fi
