@@ -22,7 +22,7 @@ const os = require('node:os');
 const path = require('node:path');
 const zlib = require('node:zlib');
 
-const { serve, launchBrowser } = require('../test/support.js');
+const { serve, launchBrowser, firstFrameRequests } = require('../test/support.js');
 
 const GOAL_MILLIS = 70;
 const GOAL_KB = 110;
@@ -75,19 +75,7 @@ async function main() {
       if (request.url().startsWith(at)) asked.push(request);
     });
     await page.goto(`${at}/`);
-    const shown = await page.waitForFunction(
-      (mark) => {
-        const [entry] = performance.getEntriesByName(mark);
-        return entry && { at: entry.startTime, origin: performance.timeOrigin };
-      },
-      MARK, { polling: 5, timeout: 30000 });
-    const { at: frame, origin: timeOrigin } = await shown.jsonValue();
-    // A request's timing is complete once it has been answered: the
-    // page's and its worker's requests are all done by then.
-    await page.waitForLoadState('networkidle');
-    await Promise.all(asked.map((request) => request.response().catch(() => null)));
-    const before = asked.filter((request) => request.timing().startTime <= timeOrigin + frame)
-      .map((request) => new URL(request.url()).pathname);
+    const { at: frame, before } = await firstFrameRequests(page, asked);
     await context.close();
     return { frame, before };
   };

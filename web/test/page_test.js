@@ -16,7 +16,7 @@ const { test, before, after } = require('node:test');
 const { decodePng } = require('./png.js');
 const {
   snapName, replayScript, runReplay, replayEvents, pageEvents, serve, launchBrowser, testSetup, watch, assertScreen,
-  record, TIME_LINE, withoutTimes, digits,
+  record, TIME_LINE, withoutTimes, digits, firstFrameRequests,
 } = require('./support.js');
 
 let setup;
@@ -139,22 +139,13 @@ test('before its first picture the page asks for itself and the program\'s modul
         if (request.url().startsWith(origin)) asked.push(request);
       });
       await page.goto(`${origin}/`);
-      const shown = await page.waitForFunction(() => {
-        const [entry] = performance.getEntriesByName('foucault-first-frame');
-        return entry && performance.timeOrigin + entry.startTime;
-      }, null, { polling: 10, timeout: 30000 });
-      const firstPicture = await shown.jsonValue();
-      // The log's side starts after the picture: its worker and the
+      const { before, after } = await firstFrameRequests(page, asked);
+      // The log's side has started after the picture: its worker and the
       // reader's module.
       await page.waitForFunction(() => window.foucault.state.log !== null, null, { timeout: 30000 });
-      await page.waitForLoadState('networkidle');
-      await Promise.all(asked.map((request) => request.response().catch(() => null)));
-      const paths = (requests) => requests.map((request) => new URL(request.url()).pathname);
-      const before = asked.filter((request) => request.timing().startTime <= firstPicture);
-      const after = asked.filter((request) => request.timing().startTime > firstPicture);
-      assert.deepStrictEqual(paths(before).sort(), ['/', '/foucault.wasm']);
+      assert.deepStrictEqual(before.sort(), ['/', '/foucault.wasm']);
       for (const file of ['/page-log.js', '/log-core.js', '/log-core.wasm']) {
-        assert.ok(paths(after).includes(file), `${file} is not asked for after the first picture: ${paths(after)}`);
+        assert.ok(after.includes(file), `${file} is not asked for after the first picture: ${after}`);
       }
     } finally {
       await context.close();

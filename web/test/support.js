@@ -184,7 +184,28 @@ const withoutTimes = (log) => log.replace(TIME_LINE, 'time = ...');
 // The keys that type `text`, then the keys `more`.
 const digits = (text, ...more) => [...Array.from(text), ...more];
 
+// The page's first picture (its mark foucault-first-frame), in milliseconds
+// after the navigation's start, and the paths of the requests `asked` (the
+// page's and its workers', as they were made) asked for before it and after
+// it, once the page has gone quiet and every one of them is answered (a
+// request's timing is complete only then).
+async function firstFrameRequests(page, asked) {
+  const shown = await page.waitForFunction(() => {
+    const [entry] = performance.getEntriesByName('foucault-first-frame');
+    return entry && { at: entry.startTime, origin: performance.timeOrigin };
+  }, null, { polling: 5, timeout: 30000 });
+  const { at, origin } = await shown.jsonValue();
+  await page.waitForLoadState('networkidle');
+  await Promise.all(asked.map((request) => request.response().catch(() => null)));
+  const paths = (requests) => requests.map((request) => new URL(request.url()).pathname);
+  return {
+    at,
+    before: paths(asked.filter((request) => request.timing().startTime <= origin + at)),
+    after: paths(asked.filter((request) => request.timing().startTime > origin + at)),
+  };
+}
+
 module.exports = {
   scriptKey, snapName, replayScript, runReplay, replayEvents, pageEvents, differences, serve, launchBrowser,
-  testSetup, watch, assertScreen, record, TIME_LINE, withoutTimes, digits,
+  testSetup, watch, assertScreen, record, TIME_LINE, withoutTimes, digits, firstFrameRequests,
 };
